@@ -1,0 +1,547 @@
+// The TIFF page splitter. Pages are copied raw (tags and still-compressed strips or tiles),
+// so a split never changes a page's compression or its data.
+#include "tiff_splitter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "module.h"
+
+namespace corvmain {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// libtiff's messages
+
+std::atomic<TiffMessageHook> message_hook{nullptr};
+
+// Errors libtiff reports on one handle. A page during which any was reported is not taken as
+// copied, even where libtiff's own result would let it pass.
+struct TiffMessages {
+  int errors = 0;
+};
+
+int forward_tiff_message(bool is_error, void* user_data, const char* module, const char* format,
+                         va_list args) {
+  if (is_error && user_data != nullptr) ++static_cast<TiffMessages*>(user_data)->errors;
+  if (TiffMessageHook hook = message_hook.load(std::memory_order_relaxed)) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    hook(is_error, module != nullptr ? module : "", text);
+  }
+  return 1;  // handled here: libtiff's default handler would print to the terminal
+}
+
+int on_tiff_error(TIFF*, void* user_data, const char* module, const char* format, va_list args) {
+  return forward_tiff_message(true, user_data, module, format, args);
+}
+
+int on_tiff_warning(TIFF*, void* user_data, const char* module, const char* format, va_list args) {
+  return forward_tiff_message(false, user_data, module, format, args);
+}
+
+// Open options that route a handle's messages to `messages`; libtiff copies them at open.
+class TiffOpenOptions {
+ public:
+  explicit TiffOpenOptions(TiffMessages* messages) : options_(TIFFOpenOptionsAlloc()) {
+    if (options_ == nullptr) return;
+    TIFFOpenOptionsSetErrorHandlerExtR(options_, on_tiff_error, messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options_, on_tiff_warning, messages);
+  }
+  ~TiffOpenOptions() {
+    if (options_ != nullptr) TIFFOpenOptionsFree(options_);
+  }
+  TiffOpenOptions(const TiffOpenOptions&) = delete;
+  TiffOpenOptions& operator=(const TiffOpenOptions&) = delete;
+
+  TIFFOpenOptions* get() const { return options_; }
+
+ private:
+  TIFFOpenOptions* options_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Tags
+
+enum class TagKind {
+  u16,
+  u32,
+  real,
+  text,
+  u16_pair,       // two 16-bit values (PageNumber, YCbCrSubsampling)
+  extra_samples,  // 16-bit count and its array
+  color_map,      // red, green and blue arrays
+  real_array,     // fixed-length float array (ReferenceBlackWhite, YCbCrCoefficients)
+  byte_block,     // 32-bit count and bytes (JPEGTables)
+};
+
+struct TagRule {
+  ttag_t tag;
+  TagKind kind;
+};
+
+// The tags a page file keeps, in the order they are set: a value's meaning may depend on one
+// set before it (Compression before Predictor and the fax options, SamplesPerPixel before
+// ExtraSamples, BitsPerSample before ColorMap, TileWidth making the page tiled).
+constexpr TagRule page_tags[] = {
+    {TIFFTAG_SUBFILETYPE, TagKind::u32},
+    {TIFFTAG_TILEWIDTH, TagKind::u32},
+    {TIFFTAG_TILELENGTH, TagKind::u32},
+    {TIFFTAG_IMAGEWIDTH, TagKind::u32},
+    {TIFFTAG_IMAGELENGTH, TagKind::u32},
+    {TIFFTAG_BITSPERSAMPLE, TagKind::u16},
+    {TIFFTAG_COMPRESSION, TagKind::u16},
+    {TIFFTAG_PREDICTOR, TagKind::u16},
+    {TIFFTAG_PHOTOMETRIC, TagKind::u16},
+    {TIFFTAG_THRESHHOLDING, TagKind::u16},
+    {TIFFTAG_FILLORDER, TagKind::u16},
+    {TIFFTAG_ORIENTATION, TagKind::u16},
+    {TIFFTAG_SAMPLESPERPIXEL, TagKind::u16},
+    {TIFFTAG_MINSAMPLEVALUE, TagKind::u16},
+    {TIFFTAG_MAXSAMPLEVALUE, TagKind::u16},
+    {TIFFTAG_XRESOLUTION, TagKind::real},
+    {TIFFTAG_YRESOLUTION, TagKind::real},
+    {TIFFTAG_GROUP3OPTIONS, TagKind::u32},
+    {TIFFTAG_GROUP4OPTIONS, TagKind::u32},
+    {TIFFTAG_RESOLUTIONUNIT, TagKind::u16},
+    {TIFFTAG_PLANARCONFIG, TagKind::u16},
+    {TIFFTAG_ROWSPERSTRIP, TagKind::u32},
+    {TIFFTAG_XPOSITION, TagKind::real},
+    {TIFFTAG_YPOSITION, TagKind::real},
+    {TIFFTAG_IMAGEDEPTH, TagKind::u32},
+    {TIFFTAG_TILEDEPTH, TagKind::u32},
+    {TIFFTAG_SAMPLEFORMAT, TagKind::u16},
+    {TIFFTAG_EXTRASAMPLES, TagKind::extra_samples},
+    {TIFFTAG_COLORMAP, TagKind::color_map},
+    {TIFFTAG_PAGENUMBER, TagKind::u16_pair},
+    {TIFFTAG_ARTIST, TagKind::text},
+    {TIFFTAG_IMAGEDESCRIPTION, TagKind::text},
+    {TIFFTAG_MAKE, TagKind::text},
+    {TIFFTAG_MODEL, TagKind::text},
+    {TIFFTAG_SOFTWARE, TagKind::text},
+    {TIFFTAG_DATETIME, TagKind::text},
+    {TIFFTAG_HOSTCOMPUTER, TagKind::text},
+    {TIFFTAG_PAGENAME, TagKind::text},
+    {TIFFTAG_DOCUMENTNAME, TagKind::text},
+    // What a JPEG (or other YCbCr) page needs to be decoded at all: without its tables and
+    // colour description the raw strips of such a page are unreadable.
+    {TIFFTAG_JPEGTABLES, TagKind::byte_block},
+    {TIFFTAG_YCBCRCOEFFICIENTS, TagKind::real_array},
+    {TIFFTAG_YCBCRSUBSAMPLING, TagKind::u16_pair},
+    {TIFFTAG_YCBCRPOSITIONING, TagKind::u16},
+    {TIFFTAG_REFERENCEBLACKWHITE, TagKind::real_array},
+};
+
+// Copies one tag when the input page has it. False only when the output refuses the value.
+bool copy_tag(TIFF* in, TIFF* out, const TagRule& rule) {
+  switch (rule.kind) {
+    case TagKind::u16: {
+      std::uint16_t value = 0;
+      if (!TIFFGetField(in, rule.tag, &value)) return true;
+      return TIFFSetField(out, rule.tag, value) != 0;
+    }
+    case TagKind::u32: {
+      std::uint32_t value = 0;
+      if (!TIFFGetField(in, rule.tag, &value)) return true;
+      return TIFFSetField(out, rule.tag, value) != 0;
+    }
+    case TagKind::real: {
+      float value = 0;
+      if (!TIFFGetField(in, rule.tag, &value)) return true;
+      return TIFFSetField(out, rule.tag, static_cast<double>(value)) != 0;
+    }
+    case TagKind::text: {
+      char* value = nullptr;
+      if (!TIFFGetField(in, rule.tag, &value) || value == nullptr) return true;
+      return TIFFSetField(out, rule.tag, value) != 0;
+    }
+    case TagKind::u16_pair: {
+      std::uint16_t first = 0;
+      std::uint16_t second = 0;
+      if (!TIFFGetField(in, rule.tag, &first, &second)) return true;
+      return TIFFSetField(out, rule.tag, first, second) != 0;
+    }
+    case TagKind::extra_samples: {
+      std::uint16_t count = 0;
+      std::uint16_t* values = nullptr;
+      if (!TIFFGetField(in, rule.tag, &count, &values)) return true;
+      return TIFFSetField(out, rule.tag, count, values) != 0;
+    }
+    case TagKind::color_map: {
+      std::uint16_t* red = nullptr;
+      std::uint16_t* green = nullptr;
+      std::uint16_t* blue = nullptr;
+      if (!TIFFGetField(in, rule.tag, &red, &green, &blue)) return true;
+      return TIFFSetField(out, rule.tag, red, green, blue) != 0;
+    }
+    case TagKind::real_array: {
+      float* values = nullptr;
+      if (!TIFFGetField(in, rule.tag, &values) || values == nullptr) return true;
+      return TIFFSetField(out, rule.tag, values) != 0;
+    }
+    case TagKind::byte_block: {
+      std::uint32_t count = 0;
+      void* bytes = nullptr;
+      if (!TIFFGetField(in, rule.tag, &count, &bytes) || count == 0 || bytes == nullptr) {
+        return true;
+      }
+      return TIFFSetField(out, rule.tag, count, bytes) != 0;
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Raw strips and tiles
+
+struct RawUnits {
+  tmsize_t (*unit_size)(TIFF*);
+  std::uint32_t (*unit_count)(TIFF*);
+  ttag_t byte_counts_tag;
+  tmsize_t (*read_raw)(TIFF*, std::uint32_t, void*, tmsize_t);
+  tmsize_t (*write_raw)(TIFF*, std::uint32_t, void*, tmsize_t);
+};
+
+constexpr RawUnits strips{TIFFStripSize, TIFFNumberOfStrips, TIFFTAG_STRIPBYTECOUNTS,
+                          TIFFReadRawStrip, TIFFWriteRawStrip};
+constexpr RawUnits tiles{TIFFTileSize, TIFFNumberOfTiles, TIFFTAG_TILEBYTECOUNTS, TIFFReadRawTile,
+                         TIFFWriteRawTile};
+
+// The copy buffer, in libtiff's allocator. It never grows past the input file's size: no raw
+// strip can be longer than the file that holds it, and a damaged page declaring a huge size
+// must not make the splitter ask for gigabytes.
+class CopyBuffer {
+ public:
+  explicit CopyBuffer(TIFF* in) : in_(in) {}
+  ~CopyBuffer() {
+    if (data_ != nullptr) _TIFFfree(data_);
+  }
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
+
+  // The first allocation: the input's strip (or tile) size, capped at the file's size.
+  bool start(tmsize_t unit_size) {
+    if (unit_size <= 0) return false;
+    auto size = static_cast<std::uint64_t>(unit_size);
+    if (size > small_size) size = std::max<std::uint64_t>(1, std::min(size, file_size()));
+    return resize(size);
+  }
+
+  // Room for one raw unit of `size` bytes; false for a unit longer than the file.
+  bool fit(std::uint64_t size) {
+    if (size <= size_) return true;
+    return size <= file_size() && resize(size);
+  }
+
+  void* data() const { return data_; }
+
+ private:
+  static constexpr std::uint64_t small_size = 1u << 20;  // allocated without asking the file
+
+  std::uint64_t file_size() {
+    if (!file_size_known_) {
+      struct stat info {};
+      const int fd = TIFFFileno(in_);
+      file_size_ = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                       ? static_cast<std::uint64_t>(info.st_size)
+                       : std::numeric_limits<std::uint64_t>::max();
+      file_size_known_ = true;
+    }
+    return file_size_;
+  }
+
+  bool resize(std::uint64_t size) {
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<tmsize_t>::max())) return false;
+    const auto bytes = static_cast<tmsize_t>(size);
+    void* grown = data_ == nullptr ? _TIFFmalloc(bytes) : _TIFFrealloc(data_, bytes);
+    if (grown == nullptr) return false;
+    data_ = grown;
+    size_ = size;
+    return true;
+  }
+
+  TIFF* in_;
+  void* data_ = nullptr;
+  std::uint64_t size_ = 0;
+  std::uint64_t file_size_ = 0;
+  bool file_size_known_ = false;
+};
+
+int copy_raw_units(TIFF* in, TIFF* out, const RawUnits& units) {
+  CopyBuffer buffer(in);
+  if (!buffer.start(units.unit_size(in))) return 0;
+  const std::uint32_t count = units.unit_count(in);
+  std::uint64_t* byte_counts = nullptr;
+  if (!TIFFGetField(in, units.byte_counts_tag, &byte_counts) || byte_counts == nullptr) return 0;
+  for (std::uint32_t unit = 0; unit < count; ++unit) {
+    if (!buffer.fit(byte_counts[unit])) return 0;
+    const auto size = static_cast<tmsize_t>(byte_counts[unit]);
+    // An empty strip is valid (nothing was stored for it); libtiff refuses to read zero bytes,
+    // so it is written empty without being read.
+    if (size > 0 && units.read_raw(in, unit, buffer.data(), size) != size) return 0;
+    if (units.write_raw(out, unit, buffer.data(), size) != size) return 0;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page files
+
+// Page names are built in the fixed buffer the installed function has always used; a prefix
+// that does not fit is refused rather than cut.
+bool format_page_name(char (&name)[page_name_buffer_size], const char* prefix, int page) {
+  const int length = std::snprintf(name, sizeof name, "%s%.5d.tif", prefix, page);
+  return length >= 0 && static_cast<std::size_t>(length) < sizeof name;
+}
+
+// One page file being written: libtiff writes into a temporary file beside the final name,
+// through a write-behind buffer (a page is a handful of large writes and one small rewrite of
+// its header), and the file is renamed over the final name only when complete.
+class PageFile {
+ public:
+  enum class Commit { done, write_failed, rename_failed };
+
+  explicit PageFile(std::vector<std::uint8_t>& buffer) : pending_(buffer) { pending_.clear(); }
+  ~PageFile() { discard(); }
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  bool create(const char* final_name, long process_id) {
+    static std::atomic<unsigned> sequence{0};
+    final_name_ = final_name;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      char suffix[48];
+      std::snprintf(suffix, sizeof suffix, ".~%ld.%u", process_id,
+                    sequence.fetch_add(1, std::memory_order_relaxed));
+      temp_name_ = final_name_ + suffix;
+      fd_ = ::open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return true;
+      if (errno != EEXIST) break;
+    }
+    temp_name_.clear();
+    return false;
+  }
+
+  TIFF* open_tiff(TIFFOpenOptions* options) {
+    return TIFFClientOpenExt(final_name_.c_str(), "w", this, read_proc, write_proc, seek_proc,
+                             close_proc, size_proc, map_proc, unmap_proc, options);
+  }
+
+  Commit commit() {
+    const bool written = flush() && !failed_;
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (!written || closed != 0) return Commit::write_failed;
+    if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) return Commit::rename_failed;
+    temp_name_.clear();
+    return Commit::done;
+  }
+
+ private:
+  static constexpr std::size_t buffer_capacity = 4u << 20;
+
+  void discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_name_.empty()) ::unlink(temp_name_.c_str());
+    temp_name_.clear();
+  }
+
+  bool write_fully(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0) {
+      const ssize_t written = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) {
+        failed_ = true;
+        return false;
+      }
+      bytes += written;
+      offset += static_cast<std::uint64_t>(written);
+      size -= static_cast<std::size_t>(written);
+    }
+    return true;
+  }
+
+  bool flush() {
+    if (failed_) return false;
+    if (pending_.empty()) return true;
+    const bool ok = write_fully(pending_at_, pending_.data(), pending_.size());
+    pending_.clear();
+    return ok;
+  }
+
+  tmsize_t write(const std::uint8_t* bytes, std::size_t size) {
+    if (failed_) return -1;
+    if (pending_.empty()) pending_at_ = position_;
+    // Writes land in the buffer when they fall in the bytes it holds or just after them. A gap
+    // after the end of the file (libtiff puts a directory on an even offset) is filled with the
+    // zeros a hole would read as; a gap over bytes already written is not.
+    const std::uint64_t pending_end = pending_at_ + pending_.size();
+    const bool inside = position_ >= pending_at_ &&
+                        (position_ <= pending_end || pending_end == end_) &&
+                        position_ - pending_at_ + size <= buffer_capacity;
+    if (!inside) {
+      if (!flush()) return -1;
+      pending_at_ = position_;
+    }
+    if (size > buffer_capacity) {
+      if (!write_fully(position_, bytes, size)) return -1;
+    } else {
+      const std::size_t at = static_cast<std::size_t>(position_ - pending_at_);
+      if (at > pending_.size()) pending_.resize(at, 0);
+      const std::size_t overlap = std::min(size, pending_.size() - at);
+      if (overlap > 0) std::memcpy(pending_.data() + at, bytes, overlap);
+      pending_.insert(pending_.end(), bytes + overlap, bytes + size);
+    }
+    position_ += size;
+    end_ = std::max(end_, position_);
+    return static_cast<tmsize_t>(size);
+  }
+
+  tmsize_t read(std::uint8_t* bytes, std::size_t size) {
+    if (!flush()) return -1;
+    ssize_t got;
+    do {
+      got = ::pread(fd_, bytes, size, static_cast<off_t>(position_));
+    } while (got < 0 && errno == EINTR);
+    if (got > 0) position_ += static_cast<std::uint64_t>(got);
+    return got;
+  }
+
+  static PageFile& self(thandle_t handle) { return *static_cast<PageFile*>(handle); }
+  static tmsize_t read_proc(thandle_t handle, void* bytes, tmsize_t size) {
+    return self(handle).read(static_cast<std::uint8_t*>(bytes), static_cast<std::size_t>(size));
+  }
+  static tmsize_t write_proc(thandle_t handle, void* bytes, tmsize_t size) {
+    return self(handle).write(static_cast<const std::uint8_t*>(bytes),
+                              static_cast<std::size_t>(size));
+  }
+  static toff_t seek_proc(thandle_t handle, toff_t offset, int whence) {
+    PageFile& file = self(handle);
+    switch (whence) {
+      case SEEK_SET:
+        file.position_ = offset;
+        break;
+      case SEEK_CUR:
+        file.position_ += offset;
+        break;
+      case SEEK_END:
+        file.position_ = file.end_ + offset;
+        break;
+      default:
+        return static_cast<toff_t>(-1);
+    }
+    return file.position_;
+  }
+  static int close_proc(thandle_t) { return 0; }  // the file is closed by commit or discard
+  static toff_t size_proc(thandle_t handle) { return self(handle).end_; }
+  static int map_proc(thandle_t, void**, toff_t*) { return 0; }
+  static void unmap_proc(thandle_t, void*, toff_t) {}
+
+  std::vector<std::uint8_t>& pending_;  // bytes not yet written, starting at pending_at_
+  std::uint64_t pending_at_ = 0;
+  std::uint64_t position_ = 0;
+  std::uint64_t end_ = 0;
+  bool failed_ = false;
+  int fd_ = -1;
+  std::string final_name_;
+  std::string temp_name_;
+};
+
+// Writes the input's current page as the page file `name`.
+int write_page(TIFF* in, const TiffMessages& input_messages, const char* name,
+               std::vector<std::uint8_t>& write_buffer, long process_id) {
+  PageFile file(write_buffer);
+  if (!file.create(name, process_id)) return split_create_failed;
+
+  TiffMessages output_messages;
+  const TiffOpenOptions options(&output_messages);
+  TIFF* out = file.open_tiff(options.get());
+  if (out == nullptr) return split_create_failed;
+
+  const int input_errors = input_messages.errors;
+  bool copied = copy_tiff_page(in, out) != 0 && TIFFWriteDirectory(out) != 0;
+  TIFFClose(out);
+  copied = copied && output_messages.errors == 0 && input_messages.errors == input_errors;
+  if (!copied) return split_copy_failed;
+
+  switch (file.commit()) {
+    case PageFile::Commit::done:
+      return split_ok;
+    case PageFile::Commit::write_failed:
+      return split_copy_failed;
+    case PageFile::Commit::rename_failed:
+      return split_create_failed;
+  }
+  return split_copy_failed;
+}
+
+}  // namespace
+
+void set_tiff_message_hook(TiffMessageHook hook) {
+  message_hook.store(hook, std::memory_order_relaxed);
+}
+
+int copy_tiff_page(TIFF* in, TIFF* out) {
+  for (const TagRule& rule : page_tags) {
+    if (!copy_tag(in, out, rule)) return 0;
+  }
+  return TIFFIsTiled(in) ? copy_tiles(in, out) : copy_strips(in, out);
+}
+
+int copy_strips(TIFF* in, TIFF* out) { return copy_raw_units(in, out, strips); }
+
+int copy_tiles(TIFF* in, TIFF* out) { return copy_raw_units(in, out, tiles); }
+
+int split_tiff_pages(const char* input, const char* prefix) {
+  char name[page_name_buffer_size];
+  if (prefix == nullptr || !format_page_name(name, prefix, 0)) return split_create_failed;
+  if (input == nullptr) return split_copy_failed;
+
+  TiffMessages input_messages;
+  TIFF* in = nullptr;
+  {
+    const TiffOpenOptions options(&input_messages);
+    in = TIFFOpenExt(input, "r", options.get());
+  }
+  if (in == nullptr) return split_copy_failed;
+
+  std::vector<std::uint8_t> write_buffer;
+  const long process_id = static_cast<long>(getpid());
+  int result = split_ok;
+  for (int page = 0;; ++page) {
+    if (!format_page_name(name, prefix, page)) {
+      result = split_create_failed;
+      break;
+    }
+    result = write_page(in, input_messages, name, write_buffer, process_id);
+    if (result != split_ok) break;
+    // A clean end has no next directory; a next directory that cannot be read is a damaged
+    // file, not the end of it.
+    if (TIFFLastDirectory(in)) break;
+    if (!TIFFReadDirectory(in)) {
+      result = split_copy_failed;
+      break;
+    }
+  }
+  TIFFClose(in);
+  return result;
+}
+
+}  // namespace corvmain
+
+extern "C" int splitTif(char* input, char* prefix) {
+  return corvmain::split_tiff_pages(input, prefix);
+}

@@ -1,0 +1,30 @@
+// The system clock behind an interface, so that tests run against a clock of their own and
+// never change the machine's time.
+#pragma once
+
+#include <chrono>
+
+namespace os {
+
+class Clock {
+ public:
+  using time_point = std::chrono::system_clock::time_point;
+  virtual ~Clock() = default;
+  virtual time_point now() const = 0;
+  // Sets the time; false when refused (no privilege, a moment the system cannot hold).
+  virtual bool set(time_point when) = 0;
+};
+
+// The machine's real-time clock (clock_gettime / clock_settime).
+class SystemClock final : public Clock {
+ public:
+  time_point now() const override;
+  bool set(time_point when) override;
+};
+
+// The clock in use; the system clock unless a test has put another in place.
+Clock& clock();
+// Puts `replacement` in place (it must outlive its use); null restores the system clock.
+void use_clock(Clock* replacement);
+
+}  // namespace os
