@@ -1,0 +1,386 @@
+#include "control_host.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
+
+#include "automation/class_loader.h"
+#include "automation/error.h"
+#include "automation/literal.h"
+#include "automation/property_bag.h"
+#include "automation/windowed_control.h"
+#include "describe.h"
+#include "input_simulator.h"
+#include "output.h"
+#include "scripted_dialogs.h"
+
+namespace corvhost {
+
+using automation::Dispatch;
+using automation::DispId;
+using automation::Error;
+using automation::MemberInfo;
+using automation::Variant;
+
+namespace {
+
+// Events that answer events that answer events ... stop here.
+constexpr size_t kMaxEventDepth = 16;
+
+[[noreturn]] void fault(const std::string& what) { throw std::invalid_argument(what); }
+
+void expect_words(const Command& c, size_t least, size_t most, const char* usage) {
+    if (c.words.size() < least || c.words.size() > most) fault(std::string("usage: ") + usage);
+}
+
+// A whole number as scripts write it: decimal, or 0x... for colours.
+int number_of(const std::string& word) {
+    try {
+        const Variant value = automation::parse_literal(word);
+        if (value.type() == automation::VarType::I4) return value.i4_value();
+    } catch (const std::invalid_argument&) {
+    }
+    fault("not a number: " + word);
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A file name as a word: quoted with the script's escapes, or bare.
+std::string path_word(const std::string& word) {
+    return word.front() == '"' ? automation::parse_literal(word).to_string() : word;
+}
+
+std::string arguments_text(std::span<Variant> args) {
+    std::string text;
+    for (const Variant& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a);
+    return text;
+}
+
+// The control's window follows the host window when a person resizes it.
+class ResizeFollower : public QObject {
+public:
+    explicit ResizeFollower(std::function<void(QSize)> follow) : follow_(std::move(follow)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) follow_(static_cast<QResizeEvent*>(event)->size());
+        return false;
+    }
+
+private:
+    std::function<void(QSize)> follow_;
+};
+
+}  // namespace
+
+ControlHost::ControlHost()
+    : container_(std::make_unique<QWidget>()),
+      input_(std::make_unique<InputSimulator>(*container_)),
+      dialogs_(std::make_unique<ScriptedDialogs>()),
+      site_([this](DispId id) { return property_name(id); }, [this](QSize size) { resize(size); }) {
+    container_->setWindowTitle(QStringLiteral("corvhost"));
+    site_.set_container(container_.get());
+    // The control's dialogs, and any of the host's own, are answered by the script.
+    site_.offer_service(automation::kDialogServiceName, static_cast<ui::DialogService*>(dialogs_.get()));
+    previous_dialogs_ = ui::SetDialogService(dialogs_.get());
+    auto* follower = new ResizeFollower([this](QSize size) {
+        if (!control_) return;
+        if (auto* windowed = control_->windowed_control()) {
+            if (QWidget* window = windowed->window(); window && window->size() != size)
+                windowed->set_extent(size);
+        }
+    });
+    follower->setParent(container_.get());
+    container_->installEventFilter(follower);
+}
+
+ControlHost::~ControlHost() {
+    release();
+    ui::SetDialogService(previous_dialogs_);
+}
+
+void ControlHost::release() {
+    if (!control_) return;
+    if (sink_cookie_) control_->disconnect_events(sink_cookie_);
+    sink_cookie_ = 0;
+    if (auto* windowed = control_->windowed_control()) {
+        windowed->destroy_window();
+        windowed->set_site(nullptr);
+    }
+    control_.reset();
+    container_->hide();
+}
+
+void ControlHost::run_line(const std::string& text, int line) {
+    Command command;
+    try {
+        command = parse_command(text, line);
+    } catch (const std::exception& e) {
+        print_line("error: line " + std::to_string(line) + ": " + e.what());
+        ++script_errors_;
+        return;
+    }
+    if (!command.verb.empty()) run(command);
+}
+
+void ControlHost::run(const Command& c) {
+    try {
+        dispatch(c);
+    } catch (const Error& e) {
+        print_line("error " + std::to_string(e.number()) + ": " + e.description());
+    } catch (const std::exception& e) {
+        print_line(std::string("error: ") + (c.line ? "line " + std::to_string(c.line) + ": " : "") +
+                   e.what());
+        ++script_errors_;
+    }
+    // Only between top-level commands: a handler answering an event runs inside the control's
+    // fire, where the control expects no other input.
+    if (firing_.empty()) QApplication::processEvents();
+}
+
+void ControlHost::dispatch(const Command& c) {
+    const std::string& v = c.verb;
+    if (v == "create") create(c);
+    else if (v == "release") {
+        if (!firing_.empty()) fault("release inside an event handler");
+        release();
+    } else if (v == "set") set(c);
+    else if (v == "get") get(c);
+    else if (v == "call") call(c);
+    else if (v == "on") on(c);
+    else if (v == "setarg") set_argument(c);
+    else if (v == "ambient") ambient(c);
+    else if (v == "click" || v == "dblclick" || v == "mousedown" || v == "mouseup" || v == "mousemove") {
+        const MouseInput input = parse_mouse(c.words);
+        if (v == "click") input_->click(input);
+        else if (v == "dblclick") input_->double_click(input);
+        else if (v == "mousedown") input_->press(input);
+        else if (v == "mouseup") input_->release(input);
+        else input_->move(input);
+    } else if (v == "key") {
+        expect_words(c, 1, 1, "key NAME|\"TEXT\"");
+        input_->key(c.words[0]);
+    } else if (v == "resize") {
+        expect_words(c, 2, 2, "resize W H");
+        const QSize size(number_of(c.words[0]), number_of(c.words[1]));
+        if (size.width() <= 0 || size.height() <= 0) fault("the size must be positive");
+        resize(size);
+    } else if (v == "wait") {
+        expect_words(c, 1, 1, "wait MS");
+        QTest::qWait(number_of(c.words[0]));
+    } else if (v == "snapshot") snapshot(c);
+    else if (v == "answer-messagebox") {
+        expect_words(c, 1, 1, "answer-messagebox N");
+        dialogs_->QueueMessageBoxAnswer(number_of(c.words[0]));
+    } else if (v == "answer-file") {
+        expect_words(c, 1, 1, "answer-file PATH|cancel");
+        if (automation::names_equal(c.words[0], "cancel")) dialogs_->QueueFileAnswer(std::nullopt);
+        else dialogs_->QueueFileAnswer(path_word(c.words[0]));
+    } else if (v == "answer-color") {
+        expect_words(c, 1, 1, "answer-color COLOR|cancel");
+        if (automation::names_equal(c.words[0], "cancel")) dialogs_->QueueColorAnswer(std::nullopt);
+        else dialogs_->QueueColorAnswer(static_cast<ui::COLORREF>(number_of(c.words[0])));
+    } else if (v == "save") save_properties(c);
+    else if (v == "load") load_properties(c);
+    else if (v == "describe") describe();
+    else if (v == "echo") print_line(c.rest);
+    else if (v == "quit") quitting_ = true;
+    else fault("unknown command: " + c.verb);
+}
+
+Dispatch& ControlHost::control() {
+    if (!control_) fault("no control: create one first");
+    return *control_;
+}
+
+void ControlHost::create(const Command& c) {
+    expect_words(c, 1, 1, "create PROGID");
+    if (!firing_.empty()) fault("create inside an event handler");
+    release();
+    const std::string prog_id = path_word(c.words[0]);
+    control_ = automation::create_object(prog_id);
+    try {
+        sink_cookie_ = control_->connect_events(
+            [this](const MemberInfo& event, std::span<Variant> args) { on_event(event, args); });
+    } catch (const Error&) {
+        sink_cookie_ = 0;  // an object without events
+    }
+    container_->setWindowTitle(QString::fromStdString("corvhost - " + prog_id));
+    auto* windowed = control_->windowed_control();
+    if (!windowed) return;
+    windowed->set_site(&site_);
+    if (auto* persist = control_->persist_property_bag()) persist->init_new();
+    const QSize size = requested_size_.isValid() ? requested_size_ : windowed->preferred_size();
+    container_->resize(size);
+    windowed->set_extent(size);
+    if (windowed->invisible_at_run_time() && site_.ambient_user_mode()) return;
+    if (windowed->create_window(container_.get())) {
+        container_->show();
+        container_->activateWindow();
+        QApplication::setActiveWindow(container_.get());
+        QApplication::processEvents();
+    }
+}
+
+std::pair<std::shared_ptr<Dispatch>, std::string> ControlHost::resolve(const std::string& name) {
+    std::shared_ptr<Dispatch> object = control_;
+    if (!object) fault("no control: create one first");
+    std::string rest = name;
+    for (size_t dot; (dot = rest.find('.')) != std::string::npos;) {
+        const Variant part = object->get(rest.substr(0, dot));
+        if (part.deref().type() != automation::VarType::Dispatch || !part.deref().dispatch_value())
+            throw Error(424, "Object required");
+        object = part.deref().dispatch_value();
+        rest = rest.substr(dot + 1);
+    }
+    return {object, rest};
+}
+
+void ControlHost::set(const Command& c) {
+    expect_words(c, 2, 2, "set NAME VALUE");
+    const Variant value = automation::parse_literal(c.words[1]);
+    auto [object, member] = resolve(c.words[0]);
+    object->put(member, value);
+}
+
+void ControlHost::get(const Command& c) {
+    expect_words(c, 1, 1, "get NAME");
+    auto [object, member] = resolve(c.words[0]);
+    print_line("= " + automation::format_literal(object->get(member)));
+}
+
+void ControlHost::call(const Command& c) {
+    if (c.words.empty()) fault("usage: call METHOD [ARGS...]");
+    std::vector<Variant> args;
+    for (size_t i = 1; i < c.words.size(); ++i) args.push_back(automation::parse_literal(c.words[i]));
+    auto [object, member] = resolve(c.words[0]);
+    const DispId id = object->id_of_name(member);
+    const Variant result = object->invoke(id, automation::InvokeKind::Method, args);
+    print_line("= " + automation::format_literal(result));
+    // What the method answered through its out arguments.
+    if (const MemberInfo* info = object->type_info().find_member(id)) {
+        for (size_t i = 0; i < info->params.size() && i < args.size(); ++i) {
+            if (info->params[i].by_ref)
+                print_line("out " + info->params[i].name + " = " + automation::format_literal(args[i]));
+        }
+    }
+}
+
+void ControlHost::on(const Command& c) {
+    if (c.words.size() == 2 && automation::names_equal(c.words[1], "off")) {
+        handlers_.erase(lower(c.words[0]));
+        return;
+    }
+    if (c.words.size() < 3 || !automation::names_equal(c.words[1], "do"))
+        fault("usage: on EVENT do COMMAND | on EVENT off");
+    if (control_ && !control_->type_info().find_event(c.words[0]))
+        fault("the control has no event " + c.words[0]);
+    const std::vector<std::string> words(c.words.begin() + 2, c.words.end());
+    handlers_[lower(c.words[0])].push_back(command_from_words(words, c.line));
+}
+
+void ControlHost::set_argument(const Command& c) {
+    expect_words(c, 2, 2, "setarg NAME VALUE (inside an event handler)");
+    if (firing_.empty()) fault("setarg outside an event handler");
+    const Firing& firing = firing_.back();
+    for (size_t i = 0; i < firing.event->params.size(); ++i) {
+        const automation::ParamInfo& param = firing.event->params[i];
+        if (!automation::names_equal(param.name, c.words[0])) continue;
+        if (!param.by_ref) fault(param.name + " is not answered by reference");
+        firing.args[i].set_referenced(automation::parse_literal(c.words[1]));
+        return;
+    }
+    fault(firing.event->name + " has no argument " + c.words[0]);
+}
+
+void ControlHost::on_event(const MemberInfo& event, std::span<Variant> args) {
+    print_line("event " + event.name + "(" + arguments_text(args) + ")");
+    const auto handlers = handlers_.find(lower(event.name));
+    if (handlers == handlers_.end()) return;
+    if (firing_.size() >= kMaxEventDepth) {
+        print_line("error: events nested too deep; " + event.name + " not answered");
+        ++script_errors_;
+        return;
+    }
+    firing_.push_back({&event, args});
+    const std::vector<Command> commands = handlers->second;  // a handler may change the list
+    for (const Command& command : commands) {
+        if (quitting_) break;
+        run(command);
+    }
+    firing_.pop_back();
+}
+
+void ControlHost::ambient(const Command& c) {
+    expect_words(c, 2, 3, "ambient UserMode BOOL | BackColor COLOR | Font NAME [SIZE]");
+    DispId id = automation::kDispIdUnknown;
+    const std::string& name = c.words[0];
+    if (automation::names_equal(name, "UserMode")) {
+        site_.set_user_mode(automation::parse_literal(c.words[1]).to_bool());
+        id = automation::kAmbientUserMode;
+    } else if (automation::names_equal(name, "BackColor")) {
+        site_.set_back_color(static_cast<uint32_t>(number_of(c.words[1])));
+        id = automation::kAmbientBackColor;
+    } else if (automation::names_equal(name, "Font")) {
+        automation::FontDesc font = site_.ambient_font();
+        font.name = automation::parse_literal(c.words[1]).to_string();
+        if (c.words.size() == 3) font.point_size = automation::parse_literal(c.words[2]).to_r8();
+        site_.set_font(font);
+        id = automation::kAmbientFont;
+    } else {
+        fault("unknown ambient property: " + name);
+    }
+    if (control_) {
+        if (auto* windowed = control_->windowed_control()) windowed->ambient_changed(id);
+    }
+}
+
+void ControlHost::resize(QSize size) {
+    requested_size_ = size;
+    // The control first, so that the window's own resize finds it sized already.
+    if (control_) {
+        if (auto* windowed = control_->windowed_control()) windowed->set_extent(size);
+    }
+    container_->resize(size);
+}
+
+void ControlHost::snapshot(const Command& c) {
+    expect_words(c, 1, 1, "snapshot FILE.png");
+    const std::string file = path_word(c.words[0]);
+    QApplication::processEvents();
+    const QPixmap picture = container_->grab();
+    if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG"))
+        fault("cannot write the snapshot " + file);
+}
+
+void ControlHost::save_properties(const Command& c) {
+    expect_words(c, 1, 1, "save FILE");
+    auto* persist = control().persist_property_bag();
+    if (!persist) throw Error(automation::ErrorCode::NotSupported);
+    automation::PropertyBag bag;
+    persist->save(bag, true);
+    bag.save_file(path_word(c.words[0]));
+}
+
+void ControlHost::load_properties(const Command& c) {
+    expect_words(c, 1, 1, "load FILE");
+    auto* persist = control().persist_property_bag();
+    if (!persist) throw Error(automation::ErrorCode::NotSupported);
+    persist->load(automation::PropertyBag::load_file(path_word(c.words[0])));
+}
+
+void ControlHost::describe() {
+    for (const std::string& line : describe_interface(control().type_info())) print_line(line);
+}
+
+std::string ControlHost::property_name(DispId id) const {
+    if (control_) {
+        if (const MemberInfo* m = control_->type_info().find_member(id)) return m->name;
+    }
+    return std::to_string(id);
+}
+
+}  // namespace corvhost

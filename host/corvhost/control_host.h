@@ -1,0 +1,87 @@
+// corvhost's engine: holds one control in a top-level window and runs script commands
+// against it, printing every result, error and event.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <QSize>
+
+#include "automation/dispatch.h"
+#include "command.h"
+#include "host_site.h"
+
+class QWidget;
+
+namespace ui {
+class DialogService;
+}
+
+namespace corvhost {
+
+class InputSimulator;
+class ScriptedDialogs;
+
+class ControlHost {
+public:
+    ControlHost();
+    ~ControlHost();
+    ControlHost(const ControlHost&) = delete;
+    ControlHost& operator=(const ControlHost&) = delete;
+
+    // Runs one command and then lets the window process what it caused. Automation errors
+    // print "error CODE: TEXT"; faults of the script print "error: line N: TEXT" and count.
+    void run(const Command& command);
+    void run_line(const std::string& text, int line);
+
+    bool quitting() const { return quitting_; }
+    int script_errors() const { return script_errors_; }
+    // Lets go of the control: its window, its site and its event connection.
+    void release();
+
+    QWidget& container() { return *container_; }
+
+private:
+    struct Firing {
+        const automation::MemberInfo* event;
+        std::span<automation::Variant> args;
+    };
+
+    void dispatch(const Command& c);
+    void create(const Command& c);
+    void set(const Command& c);
+    void get(const Command& c);
+    void call(const Command& c);
+    void on(const Command& c);
+    void set_argument(const Command& c);
+    void ambient(const Command& c);
+    void resize(QSize size);
+    void snapshot(const Command& c);
+    void save_properties(const Command& c);
+    void load_properties(const Command& c);
+    void describe();
+
+    void on_event(const automation::MemberInfo& event, std::span<automation::Variant> args);
+    automation::Dispatch& control();
+    // The object and member a dotted name ("Font.Name") leads to.
+    std::pair<std::shared_ptr<automation::Dispatch>, std::string> resolve(const std::string& name);
+    std::string property_name(automation::DispId id) const;
+
+    std::unique_ptr<QWidget> container_;
+    std::unique_ptr<InputSimulator> input_;
+    std::unique_ptr<ScriptedDialogs> dialogs_;
+    ui::DialogService* previous_dialogs_ = nullptr;
+    HostSite site_;
+    std::shared_ptr<automation::Dispatch> control_;
+    int sink_cookie_ = 0;
+    QSize requested_size_;
+    std::map<std::string, std::vector<Command>> handlers_;  // by event name in lower case
+    std::vector<Firing> firing_;
+    bool quitting_ = false;
+    int script_errors_ = 0;
+};
+
+}  // namespace corvhost

@@ -1,0 +1,42 @@
+// Mouse and keyboard input for the control, sent the way the window system sends it (to the
+// top-level window, which routes it to the widget under the pointer, the mouse grabber or the
+// focus widget), so that capture, focus and pop-ups behave as they do for a person.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QPoint>
+#include <Qt>
+
+class QWidget;
+
+namespace corvhost {
+
+struct MouseInput {
+    QPoint position;
+    Qt::MouseButton button = Qt::LeftButton;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+// "X Y [left|right|middle] [ctrl] [shift] [alt]"; throws std::invalid_argument.
+MouseInput parse_mouse(const std::vector<std::string>& words);
+
+class InputSimulator {
+public:
+    explicit InputSimulator(QWidget& window) : window_(window) {}
+
+    void click(const MouseInput& input);
+    void double_click(const MouseInput& input);
+    void press(const MouseInput& input);
+    void release(const MouseInput& input);
+    void move(const MouseInput& input);
+    // A key by name ("Tab", "ctrl+C", "shift+F10", "Down", "a") or, quoted, a text typed one
+    // character after the other. Throws std::invalid_argument for an unknown name.
+    void key(const std::string& word);
+
+private:
+    QWidget& window_;
+};
+
+}  // namespace corvhost

@@ -1,0 +1,29 @@
+// The font object behind a control's stock Font property: a script reads and sets its parts
+// (Font.Name, Font.Size ...), and the control hears of every change to repaint with it.
+#pragma once
+
+#include <functional>
+
+#include "automation/control_site.h"
+#include "automation/dispatch_object.h"
+
+namespace automation {
+
+class FontObject : public DispatchObject {
+public:
+    explicit FontObject(FontDesc font = {});
+
+    const FontDesc& font() const { return font_; }
+    // Replaces the font without a change notice (the control's own assignments).
+    void set_font(FontDesc font) { font_ = std::move(font); }
+    // Called after a put through automation changed the font.
+    void on_changed(std::function<void()> listener) { listener_ = std::move(listener); }
+
+private:
+    void change(const std::function<void(FontDesc&)>& edit);
+
+    FontDesc font_;
+    std::function<void()> listener_;
+};
+
+}  // namespace automation

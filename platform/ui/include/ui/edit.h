@@ -1,0 +1,58 @@
+// A single-line edit over QLineEdit. It reports to its parent's OnCommand: EN_SETFOCUS and
+// EN_KILLFOCUS (from its focus handlers' default), EN_CHANGE (every change of the text, also by
+// SetWindowText), EN_MAXTEXT (typing refused at the limit), and this layer's EN_RETURN and
+// EN_ESCAPE (from its key-down default).
+#pragma once
+
+#include <string>
+
+#include "ui/window.h"
+
+class QLineEdit;
+
+namespace ui {
+
+enum EditStyle : std::uint32_t {
+  ES_LEFT = 0x0000,
+  ES_CENTER = 0x0001,
+  ES_RIGHT = 0x0002,
+  ES_PASSWORD = 0x0020,
+  ES_AUTOHSCROLL = 0x0080,
+  ES_READONLY = 0x0800,
+};
+
+class Edit : public Window {
+ public:
+  Edit();
+  ~Edit() override;
+
+  void SetWindowText(const std::string& text) override;
+  std::string GetWindowText() const override;
+  // Selects characters start..end-1 (counted in characters); (0, -1) selects everything,
+  // (-1, ...) removes the selection. The caret goes to end.
+  void SetSel(int start, int end, bool no_scroll = false);
+  // The selection as start and end; both the caret position when nothing is selected.
+  void GetSel(int& start, int& end) const;
+  void ReplaceSel(const std::string& text);
+  // The maximum number of characters; 0 means the largest.
+  void LimitText(int max_chars);
+  int GetLimitText() const;
+  void SetReadOnly(bool read_only);
+  bool IsReadOnly() const;
+  void ScrollCaret();
+
+ protected:
+  int OnCreate() override;
+  void OnLButtonDown(std::uint32_t flags, Point pt) override;
+  void OnKeyDown(std::uint32_t virtual_key, std::uint32_t repeat, std::uint32_t flags) override;
+  void OnChar(std::uint32_t character, std::uint32_t repeat, std::uint32_t flags) override;
+  void OnSetFocus(Window* old_focus) override;
+  void OnKillFocus(Window* new_focus) override;
+
+ private:
+  void NotifyParent(int code);
+
+  QLineEdit* line_;
+};
+
+}  // namespace ui

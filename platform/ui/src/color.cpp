@@ -1,0 +1,45 @@
+#include "ui/color.h"
+
+#include <array>
+
+namespace ui {
+
+COLORREF GetSysColor(int index) {
+  static constexpr std::array<COLORREF, 31> kScheme = {
+      RGB(212, 208, 200),  // scroll bar
+      RGB(0, 78, 152),     // desktop
+      RGB(0, 84, 227),     // active caption
+      RGB(122, 150, 223),  // inactive caption
+      RGB(255, 255, 255),  // menu
+      RGB(255, 255, 255),  // window
+      RGB(0, 0, 0),        // window frame
+      RGB(0, 0, 0),        // menu text
+      RGB(0, 0, 0),        // window text
+      RGB(255, 255, 255),  // caption text
+      RGB(212, 208, 200),  // active border
+      RGB(212, 208, 200),  // inactive border
+      RGB(128, 128, 128),  // application workspace
+      RGB(49, 106, 197),   // highlight
+      RGB(255, 255, 255),  // highlight text
+      RGB(236, 233, 216),  // button face
+      RGB(172, 168, 153),  // button shadow
+      RGB(172, 168, 153),  // grey text
+      RGB(0, 0, 0),        // button text
+      RGB(216, 228, 248),  // inactive caption text
+      RGB(255, 255, 255),  // button highlight
+      RGB(113, 111, 100),  // 3-D dark shadow
+      RGB(241, 239, 226),  // 3-D light
+      RGB(0, 0, 0),        // tooltip text
+      RGB(255, 255, 225),  // tooltip background
+      RGB(181, 181, 181),  // (unused slot)
+      RGB(0, 0, 128),      // hot-tracked item
+      RGB(61, 149, 255),   // active caption gradient
+      RGB(157, 185, 235),  // inactive caption gradient
+      RGB(49, 106, 197),   // menu highlight
+      RGB(236, 233, 216),  // menu bar
+  };
+  if (index < 0 || index >= int(kScheme.size())) return RGB(0, 0, 0);
+  return kScheme[std::size_t(index)];
+}
+
+}  // namespace ui

@@ -1,0 +1,106 @@
+#include "ui/edit.h"
+
+#include <QLineEdit>
+
+#include "ui/keys.h"
+#include "ui/qt_bridge.h"
+
+namespace ui {
+
+Edit::Edit() : line_(new QLineEdit) {
+  line_->setFrame(false);
+  RouteInputFrom(line_);
+  QObject::connect(line_, &QLineEdit::textChanged, this, [this] { NotifyParent(EN_CHANGE); });
+}
+
+Edit::~Edit() = default;
+
+int Edit::OnCreate() {
+  const std::uint32_t style = GetStyle();
+  if (style & ES_CENTER) line_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  if (style & ES_RIGHT) line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (style & ES_PASSWORD) line_->setEchoMode(QLineEdit::Password);
+  line_->setReadOnly(style & ES_READONLY);
+  line_->setFont(ToQFont(GetFont()));
+  return Window::OnCreate();
+}
+
+void Edit::NotifyParent(int code) {
+  if (Window* p = GetParent(); p && IsWindow()) p->SendCommand(GetDlgCtrlID(), code, this);
+}
+
+void Edit::SetWindowText(const std::string& text) {
+  Window::SetWindowText(text);
+  line_->setText(ToQString(text));
+}
+
+std::string Edit::GetWindowText() const { return FromQString(line_->text()); }
+
+void Edit::SetSel(int start, int end, bool) {
+  const int length = int(line_->text().size());
+  if (start < 0) {
+    line_->deselect();
+    return;
+  }
+  if (end < 0 || end > length) end = length;
+  start = std::min(start, length);
+  if (start == end) {
+    line_->deselect();
+    line_->setCursorPosition(end);
+    return;
+  }
+  // The caret lands at start + length, that is at end, also when end < start.
+  line_->setSelection(start, end - start);
+}
+
+void Edit::GetSel(int& start, int& end) const {
+  if (line_->hasSelectedText()) {
+    start = line_->selectionStart();
+    end = line_->selectionEnd();
+  } else {
+    start = end = line_->cursorPosition();
+  }
+}
+
+void Edit::ReplaceSel(const std::string& text) { line_->insert(ToQString(text)); }
+
+void Edit::LimitText(int max_chars) { line_->setMaxLength(max_chars > 0 ? max_chars : 32767); }
+
+int Edit::GetLimitText() const { return line_->maxLength(); }
+
+void Edit::SetReadOnly(bool read_only) { line_->setReadOnly(read_only); }
+
+bool Edit::IsReadOnly() const { return line_->isReadOnly(); }
+
+void Edit::ScrollCaret() { line_->setCursorPosition(line_->cursorPosition()); }
+
+void Edit::OnLButtonDown(std::uint32_t flags, Point pt) {
+  if (!HasFocus()) SetFocus();
+  Window::OnLButtonDown(flags, pt);
+}
+
+void Edit::OnKeyDown(std::uint32_t vk, std::uint32_t repeat, std::uint32_t flags) {
+  Window::OnKeyDown(vk, repeat, flags);
+  if (vk == VK_RETURN) NotifyParent(EN_RETURN);
+  if (vk == VK_ESCAPE) NotifyParent(EN_ESCAPE);
+}
+
+void Edit::OnChar(std::uint32_t ch, std::uint32_t repeat, std::uint32_t flags) {
+  const bool printable = ch >= 0x20 && ch != 0x7F;
+  const bool full = printable && !line_->hasSelectedText() && !line_->isReadOnly() &&
+                    int(line_->text().size()) >= line_->maxLength();
+  Window::OnChar(ch, repeat, flags);
+  if (full) NotifyParent(EN_MAXTEXT);
+}
+
+void Edit::OnSetFocus(Window* old_focus) {
+  Window::OnSetFocus(old_focus);
+  NotifyParent(EN_SETFOCUS);
+}
+
+void Edit::OnKillFocus(Window* new_focus) {
+  Window::OnKillFocus(new_focus);
+  NotifyParent(EN_KILLFOCUS);
+}
+
+}  // namespace ui
