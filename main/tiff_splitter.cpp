@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -204,99 +207,6 @@ bool copy_tag(TIFF* in, TIFF* out, const TagRule& rule) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Raw strips and tiles
-
-struct RawUnits {
-  tmsize_t (*unit_size)(TIFF*);
-  std::uint32_t (*unit_count)(TIFF*);
-  ttag_t byte_counts_tag;
-  tmsize_t (*read_raw)(TIFF*, std::uint32_t, void*, tmsize_t);
-  tmsize_t (*write_raw)(TIFF*, std::uint32_t, void*, tmsize_t);
-};
-
-constexpr RawUnits strips{TIFFStripSize, TIFFNumberOfStrips, TIFFTAG_STRIPBYTECOUNTS,
-                          TIFFReadRawStrip, TIFFWriteRawStrip};
-constexpr RawUnits tiles{TIFFTileSize, TIFFNumberOfTiles, TIFFTAG_TILEBYTECOUNTS, TIFFReadRawTile,
-                         TIFFWriteRawTile};
-
-// The copy buffer, in libtiff's allocator. It never grows past the input file's size: no raw
-// strip can be longer than the file that holds it, and a damaged page declaring a huge size
-// must not make the splitter ask for gigabytes.
-class CopyBuffer {
- public:
-  explicit CopyBuffer(TIFF* in) : in_(in) {}
-  ~CopyBuffer() {
-    if (data_ != nullptr) _TIFFfree(data_);
-  }
-  CopyBuffer(const CopyBuffer&) = delete;
-  CopyBuffer& operator=(const CopyBuffer&) = delete;
-
-  // The first allocation: the input's strip (or tile) size, capped at the file's size.
-  bool start(tmsize_t unit_size) {
-    if (unit_size <= 0) return false;
-    auto size = static_cast<std::uint64_t>(unit_size);
-    if (size > small_size) size = std::max<std::uint64_t>(1, std::min(size, file_size()));
-    return resize(size);
-  }
-
-  // Room for one raw unit of `size` bytes; false for a unit longer than the file.
-  bool fit(std::uint64_t size) {
-    if (size <= size_) return true;
-    return size <= file_size() && resize(size);
-  }
-
-  void* data() const { return data_; }
-
- private:
-  static constexpr std::uint64_t small_size = 1u << 20;  // allocated without asking the file
-
-  std::uint64_t file_size() {
-    if (!file_size_known_) {
-      struct stat info {};
-      const int fd = TIFFFileno(in_);
-      file_size_ = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                       ? static_cast<std::uint64_t>(info.st_size)
-                       : std::numeric_limits<std::uint64_t>::max();
-      file_size_known_ = true;
-    }
-    return file_size_;
-  }
-
-  bool resize(std::uint64_t size) {
-    if (size > static_cast<std::uint64_t>(std::numeric_limits<tmsize_t>::max())) return false;
-    const auto bytes = static_cast<tmsize_t>(size);
-    void* grown = data_ == nullptr ? _TIFFmalloc(bytes) : _TIFFrealloc(data_, bytes);
-    if (grown == nullptr) return false;
-    data_ = grown;
-    size_ = size;
-    return true;
-  }
-
-  TIFF* in_;
-  void* data_ = nullptr;
-  std::uint64_t size_ = 0;
-  std::uint64_t file_size_ = 0;
-  bool file_size_known_ = false;
-};
-
-int copy_raw_units(TIFF* in, TIFF* out, const RawUnits& units) {
-  CopyBuffer buffer(in);
-  if (!buffer.start(units.unit_size(in))) return 0;
-  const std::uint32_t count = units.unit_count(in);
-  std::uint64_t* byte_counts = nullptr;
-  if (!TIFFGetField(in, units.byte_counts_tag, &byte_counts) || byte_counts == nullptr) return 0;
-  for (std::uint32_t unit = 0; unit < count; ++unit) {
-    if (!buffer.fit(byte_counts[unit])) return 0;
-    const auto size = static_cast<tmsize_t>(byte_counts[unit]);
-    // An empty strip is valid (nothing was stored for it); libtiff refuses to read zero bytes,
-    // so it is written empty without being read.
-    if (size > 0 && units.read_raw(in, unit, buffer.data(), size) != size) return 0;
-    if (units.write_raw(out, unit, buffer.data(), size) != size) return 0;
-  }
-  return 1;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Page files
 
 // Page names are built in the fixed buffer the installed function has always used; a prefix
@@ -306,32 +216,78 @@ bool format_page_name(char (&name)[page_name_buffer_size], const char* prefix, i
   return length >= 0 && static_cast<std::size_t>(length) < sizeof name;
 }
 
-// One page file being written: libtiff writes into a temporary file beside the final name,
-// through a write-behind buffer (a page is a handful of large writes and one small rewrite of
-// its header), and the file is renamed over the final name only when complete.
+// Bytes of a page file not yet written; one per split, reused page after page.
+class WriteBuffer {
+ public:
+  static constexpr std::size_t limit = 4u << 20;
+
+  std::uint8_t* data() const { return bytes_.get(); }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  void clear() { size_ = 0; }
+  void set_size(std::size_t size) { size_ = size; }
+
+  bool holds(const std::uint8_t* p) const {
+    const std::less<const std::uint8_t*> before;
+    return bytes_ != nullptr && !before(p, bytes_.get()) && before(p, bytes_.get() + capacity_);
+  }
+
+  // Room for `wanted` bytes (at most `limit`), keeping those held.
+  bool reserve(std::size_t wanted) {
+    if (wanted <= capacity_) return true;
+    if (wanted > limit) return false;
+    const std::size_t capacity =
+        std::min(limit, std::max({wanted, 2 * capacity_, std::size_t{1} << 16}));
+    std::unique_ptr<std::uint8_t[]> grown(new (std::nothrow) std::uint8_t[capacity]);
+    if (grown == nullptr) return false;
+    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
+    return true;
+  }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// One page file being written. libtiff writes it through a write-behind buffer (a page is its
+// header, its raw data, its directory and a rewrite of the header: a few large writes make one
+// call to the system), into a file that is named only once complete.
 class PageFile {
  public:
   enum class Commit { done, write_failed, rename_failed };
 
-  explicit PageFile(std::vector<std::uint8_t>& buffer) : pending_(buffer) { pending_.clear(); }
+  explicit PageFile(WriteBuffer& buffer) : pending_(buffer) { pending_.clear(); }
   ~PageFile() { discard(); }
   PageFile(const PageFile&) = delete;
   PageFile& operator=(const PageFile&) = delete;
 
+  // The page file behind a handle opened by open_tiff, or null for any other handle.
+  static PageFile* of(TIFF* tif) {
+    return TIFFGetWriteProc(tif) == write_proc ? static_cast<PageFile*>(TIFFClientdata(tif))
+                                               : nullptr;
+  }
+
+  // The page goes into a file with no name in the page's folder (or, where the file system
+  // has no such files, into one with a temporary name beside the page's) and gets its name
+  // only when complete: a half-written page is never seen, and a crash leaves nothing behind.
   bool create(const char* final_name, long process_id) {
-    static std::atomic<unsigned> sequence{0};
     final_name_ = final_name;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      char suffix[48];
-      std::snprintf(suffix, sizeof suffix, ".~%ld.%u", process_id,
-                    sequence.fetch_add(1, std::memory_order_relaxed));
-      temp_name_ = final_name_ + suffix;
-      fd_ = ::open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return true;
-      if (errno != EEXIST) break;
+    process_id_ = process_id;
+    if (unnamed_files_can_be_named()) {
+      fd_ = ::open(folder_of(final_name_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) {
+        unnamed_ = true;
+        return true;
+      }
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     }
-    temp_name_.clear();
-    return false;
+    return with_temporary_name([this](const std::string& name) {
+      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      return fd_ >= 0;
+    });
   }
 
   TIFF* open_tiff(TIFFOpenOptions* options) {
@@ -339,18 +295,86 @@ class PageFile {
                              close_proc, size_proc, map_proc, unmap_proc, options);
   }
 
+  // Room in the buffer where `size` bytes appended at the end of the file would be kept, so
+  // that a raw strip can be read straight into place instead of being copied there; null
+  // when they would not be kept there.
+  std::uint8_t* append_space(std::size_t size) {
+    if (failed_) return nullptr;
+    const std::size_t at = pending_.size();
+    if (at > 0 && pending_at_ + at != end_) return nullptr;
+    if (at + size > WriteBuffer::limit || !pending_.reserve(at + size)) return nullptr;
+    reserved_ = pending_.data() + at;
+    reserved_size_ = size;
+    return pending_.data() + at;
+  }
+
+  // Gives the complete page its name, replacing an older file of that name. On failure the
+  // page is removed (by the destructor).
   Commit commit() {
-    const bool written = flush() && !failed_;
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (!written || closed != 0) return Commit::write_failed;
+    if (!flush() || failed_) return Commit::write_failed;
+    if (unnamed_) {
+      if (!name_unnamed_file()) return Commit::rename_failed;
+      if (close_file() != 0) {
+        ::unlink(final_name_.c_str());
+        return Commit::write_failed;
+      }
+      return Commit::done;
+    }
+    if (close_file() != 0) return Commit::write_failed;
     if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) return Commit::rename_failed;
     temp_name_.clear();
     return Commit::done;
   }
 
  private:
-  static constexpr std::size_t buffer_capacity = 4u << 20;
+  static bool unnamed_files_can_be_named() {
+    static const bool proc_fd = ::access("/proc/self/fd", X_OK) == 0;
+    return proc_fd;
+  }
+
+  static std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+  }
+
+  // Tries `attempt` on fresh temporary names beside the page's until one is free; the name
+  // that worked stays in temp_name_.
+  template <typename Attempt>
+  bool with_temporary_name(Attempt attempt) {
+    static std::atomic<unsigned> sequence{0};
+    for (int i = 0; i < 100; ++i) {
+      char suffix[48];
+      std::snprintf(suffix, sizeof suffix, ".~%ld.%u", process_id_,
+                    sequence.fetch_add(1, std::memory_order_relaxed));
+      temp_name_ = final_name_ + suffix;
+      if (attempt(temp_name_)) return true;
+      if (errno != EEXIST) break;
+    }
+    temp_name_.clear();
+    return false;
+  }
+
+  bool name_unnamed_file() {
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd_);
+    auto link_as = [&path](const std::string& name) {
+      return ::linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    if (link_as(final_name_)) return true;
+    if (errno != EEXIST) return false;
+    // An older page of that name is replaced in one step: named beside it, renamed over it.
+    if (!with_temporary_name(link_as)) return false;
+    if (std::rename(temp_name_.c_str(), final_name_.c_str()) != 0) return false;
+    temp_name_.clear();
+    return true;
+  }
+
+  int close_file() {
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    return closed;
+  }
 
   void discard() {
     if (fd_ >= 0) ::close(fd_);
@@ -376,7 +400,7 @@ class PageFile {
 
   bool flush() {
     if (failed_) return false;
-    if (pending_.empty()) return true;
+    if (pending_.size() == 0) return true;
     const bool ok = write_fully(pending_at_, pending_.data(), pending_.size());
     pending_.clear();
     return ok;
@@ -384,30 +408,52 @@ class PageFile {
 
   tmsize_t write(const std::uint8_t* bytes, std::size_t size) {
     if (failed_) return -1;
-    if (pending_.empty()) pending_at_ = position_;
+    if (pending_.size() == 0) pending_at_ = position_;
     // Writes land in the buffer when they fall in the bytes it holds or just after them. A gap
     // after the end of the file (libtiff puts a directory on an even offset) is filled with the
     // zeros a hole would read as; a gap over bytes already written is not.
     const std::uint64_t pending_end = pending_at_ + pending_.size();
     const bool inside = position_ >= pending_at_ &&
                         (position_ <= pending_end || pending_end == end_) &&
-                        position_ - pending_at_ + size <= buffer_capacity;
+                        position_ - pending_at_ + size <= WriteBuffer::limit;
     if (!inside) {
       if (!flush()) return -1;
       pending_at_ = position_;
     }
-    if (size > buffer_capacity) {
-      if (!write_fully(position_, bytes, size)) return -1;
+    const auto at = static_cast<std::size_t>(position_ - pending_at_);
+    const std::size_t end = std::max(pending_.size(), at + size);
+    if (reserved_ != nullptr) {
+      // Anything but the unit read into the spare room must not land on it before it does.
+      const bool unit = bytes == reserved_;
+      const bool overlaps =
+          at < reserved_offset() + reserved_size_ && reserved_offset() < at + size;
+      reserved_ = nullptr;
+      if (!unit && overlaps) {
+        failed_ = true;
+        return -1;
+      }
+    }
+    // Bytes from the buffer's own spare room (see append_space) must survive its growth.
+    std::vector<std::uint8_t> moved;
+    if (pending_.holds(bytes) && end > pending_.capacity()) {
+      moved.assign(bytes, bytes + size);
+      bytes = moved.data();
+    }
+    if (!pending_.reserve(end)) {
+      if (!flush() || !write_fully(position_, bytes, size)) return -1;
     } else {
-      const std::size_t at = static_cast<std::size_t>(position_ - pending_at_);
-      if (at > pending_.size()) pending_.resize(at, 0);
-      const std::size_t overlap = std::min(size, pending_.size() - at);
-      if (overlap > 0) std::memcpy(pending_.data() + at, bytes, overlap);
-      pending_.insert(pending_.end(), bytes + overlap, bytes + size);
+      if (at > pending_.size())
+        std::memset(pending_.data() + pending_.size(), 0, at - pending_.size());
+      if (bytes != pending_.data() + at) std::memmove(pending_.data() + at, bytes, size);
+      pending_.set_size(end);
     }
     position_ += size;
     end_ = std::max(end_, position_);
     return static_cast<tmsize_t>(size);
+  }
+
+  std::size_t reserved_offset() const {
+    return static_cast<std::size_t>(reserved_ - pending_.data());
   }
 
   tmsize_t read(std::uint8_t* bytes, std::size_t size) {
@@ -450,19 +496,122 @@ class PageFile {
   static int map_proc(thandle_t, void**, toff_t*) { return 0; }
   static void unmap_proc(thandle_t, void*, toff_t) {}
 
-  std::vector<std::uint8_t>& pending_;  // bytes not yet written, starting at pending_at_
+  WriteBuffer& pending_;                    // bytes not yet written, starting at pending_at_
+  const std::uint8_t* reserved_ = nullptr;  // spare room handed out by append_space
+  std::size_t reserved_size_ = 0;
   std::uint64_t pending_at_ = 0;
   std::uint64_t position_ = 0;
   std::uint64_t end_ = 0;
   bool failed_ = false;
   int fd_ = -1;
+  bool unnamed_ = false;
+  long process_id_ = 0;
   std::string final_name_;
   std::string temp_name_;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Raw strips and tiles
+
+struct RawUnits {
+  tmsize_t (*unit_size)(TIFF*);
+  std::uint32_t (*unit_count)(TIFF*);
+  ttag_t byte_counts_tag;
+  tmsize_t (*read_raw)(TIFF*, std::uint32_t, void*, tmsize_t);
+  tmsize_t (*write_raw)(TIFF*, std::uint32_t, void*, tmsize_t);
+};
+
+constexpr RawUnits strips{TIFFStripSize, TIFFNumberOfStrips, TIFFTAG_STRIPBYTECOUNTS,
+                          TIFFReadRawStrip, TIFFWriteRawStrip};
+constexpr RawUnits tiles{TIFFTileSize, TIFFNumberOfTiles, TIFFTAG_TILEBYTECOUNTS, TIFFReadRawTile,
+                         TIFFWriteRawTile};
+
+// The copy buffer, in libtiff's allocator, made when first needed. It never grows past the
+// input file's size: no raw strip can be longer than the file that holds it, and a damaged
+// page declaring a huge size must not make the splitter ask for gigabytes.
+class CopyBuffer {
+ public:
+  CopyBuffer(TIFF* in, tmsize_t unit_size)
+      : in_(in), first_size_(unit_size > 0 ? static_cast<std::uint64_t>(unit_size) : 0) {}
+  ~CopyBuffer() {
+    if (data_ != nullptr) _TIFFfree(data_);
+  }
+  CopyBuffer(const CopyBuffer&) = delete;
+  CopyBuffer& operator=(const CopyBuffer&) = delete;
+
+  // Whether a raw unit of `size` bytes can be in the input at all.
+  bool possible(std::uint64_t size) { return size <= first_size_ || size <= file_size(); }
+
+  // Room for `size` bytes: first the strip (or tile) size, capped at the file's size, then
+  // grown to the largest unit met. Null when memory runs out.
+  void* room(std::uint64_t size) {
+    if (data_ == nullptr) {
+      std::uint64_t first = first_size_;
+      if (first > small_size) first = std::min(first, file_size());
+      if (!resize(std::max<std::uint64_t>({first, size, 1}))) return nullptr;
+    } else if (size > size_ && !resize(size)) {
+      return nullptr;
+    }
+    return data_;
+  }
+
+ private:
+  static constexpr std::uint64_t small_size = 1u << 20;  // allocated without asking the file
+
+  std::uint64_t file_size() {
+    if (!file_size_known_) {
+      struct stat info {};
+      const int fd = TIFFFileno(in_);
+      file_size_ = fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                       ? static_cast<std::uint64_t>(info.st_size)
+                       : std::numeric_limits<std::uint64_t>::max();
+      file_size_known_ = true;
+    }
+    return file_size_;
+  }
+
+  bool resize(std::uint64_t size) {
+    if (size > static_cast<std::uint64_t>(std::numeric_limits<tmsize_t>::max())) return false;
+    const auto bytes = static_cast<tmsize_t>(size);
+    void* grown = data_ == nullptr ? _TIFFmalloc(bytes) : _TIFFrealloc(data_, bytes);
+    if (grown == nullptr) return false;
+    data_ = grown;
+    size_ = size;
+    return true;
+  }
+
+  TIFF* in_;
+  std::uint64_t first_size_;
+  void* data_ = nullptr;
+  std::uint64_t size_ = 0;
+  std::uint64_t file_size_ = 0;
+  bool file_size_known_ = false;
+};
+
+int copy_raw_units(TIFF* in, TIFF* out, const RawUnits& units) {
+  CopyBuffer buffer(in, units.unit_size(in));
+  PageFile* page_file = PageFile::of(out);
+  const std::uint32_t count = units.unit_count(in);
+  std::uint64_t* byte_counts = nullptr;
+  if (!TIFFGetField(in, units.byte_counts_tag, &byte_counts) || byte_counts == nullptr) return 0;
+  for (std::uint32_t unit = 0; unit < count; ++unit) {
+    if (!buffer.possible(byte_counts[unit])) return 0;
+    const auto size = static_cast<tmsize_t>(byte_counts[unit]);
+    void* place =
+        page_file != nullptr ? page_file->append_space(static_cast<std::size_t>(size)) : nullptr;
+    if (place == nullptr) place = buffer.room(static_cast<std::uint64_t>(size));
+    if (place == nullptr) return 0;
+    // An empty strip is valid (nothing was stored for it); libtiff refuses to read zero bytes,
+    // so it is written empty without being read.
+    if (size > 0 && units.read_raw(in, unit, place, size) != size) return 0;
+    if (units.write_raw(out, unit, place, size) != size) return 0;
+  }
+  return 1;
+}
+
 // Writes the input's current page as the page file `name`.
 int write_page(TIFF* in, const TiffMessages& input_messages, const char* name,
-               std::vector<std::uint8_t>& write_buffer, long process_id) {
+               WriteBuffer& write_buffer, long process_id) {
   PageFile file(write_buffer);
   if (!file.create(name, process_id)) return split_create_failed;
 
@@ -518,7 +667,7 @@ int split_tiff_pages(const char* input, const char* prefix) {
   }
   if (in == nullptr) return split_copy_failed;
 
-  std::vector<std::uint8_t> write_buffer;
+  WriteBuffer write_buffer;
   const long process_id = static_cast<long>(getpid());
   int result = split_ok;
   for (int page = 0;; ++page) {

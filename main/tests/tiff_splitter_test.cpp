@@ -72,17 +72,27 @@ int split(const fs::path& input, const std::string& prefix) {
 
 using PageSetup = void (*)(TIFF* tif, int page, int pages);
 
-void fill_pattern(std::vector<std::uint8_t>& bytes, int page, std::uint32_t unit) {
+enum class Content { pattern, noise };
+
+void fill(std::vector<std::uint8_t>& bytes, Content content, int page, std::uint32_t unit) {
+  std::uint32_t state = 2463534242u + static_cast<std::uint32_t>(page * 977 + unit);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
-    bytes[i] = static_cast<std::uint8_t>((i / 3) * 5 + (i / 41) * 3 + page * 29 + unit * 7);
+    if (content == Content::noise) {  // does not compress: raw units as large as the image
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      bytes[i] = static_cast<std::uint8_t>(state);
+    } else {
+      bytes[i] = static_cast<std::uint8_t>((i / 3) * 5 + (i / 41) * 3 + page * 29 + unit * 7);
+    }
   }
 }
 
-void write_pixels(TIFF* tif, int page, int empty_strip) {
+void write_pixels(TIFF* tif, int page, int empty_strip, Content content) {
   if (TIFFIsTiled(tif)) {
     std::vector<std::uint8_t> tile(static_cast<std::size_t>(TIFFTileSize(tif)));
     for (std::uint32_t t = 0; t < TIFFNumberOfTiles(tif); ++t) {
-      fill_pattern(tile, page, t);
+      fill(tile, content, page, t);
       ASSERT_GT(TIFFWriteEncodedTile(tif, t, tile.data(), static_cast<tmsize_t>(tile.size())), 0);
     }
     return;
@@ -97,19 +107,20 @@ void write_pixels(TIFF* tif, int page, int empty_strip) {
   for (std::uint32_t s = 0; s < TIFFNumberOfStrips(tif); ++s) {
     const std::uint32_t first_row = (s % strips_per_plane) * rows_per_strip;
     const std::uint32_t rows = std::min(rows_per_strip, height - first_row);
-    fill_pattern(strip, page, s);
+    fill(strip, content, page, s);
     // A strip never written is stored with no bytes at all.
     if (static_cast<int>(s) == empty_strip) continue;
     ASSERT_GT(TIFFWriteEncodedStrip(tif, s, strip.data(), TIFFVStripSize(tif, rows)), 0);
   }
 }
 
-void write_tiff(const fs::path& path, int pages, PageSetup setup, int empty_strip = -1) {
+void write_tiff(const fs::path& path, int pages, PageSetup setup, int empty_strip = -1,
+                Content content = Content::pattern) {
   TIFF* tif = TIFFOpen(path.c_str(), "wl");
   ASSERT_NE(tif, nullptr);
   for (int page = 0; page < pages; ++page) {
     setup(tif, page, pages);
-    write_pixels(tif, page, empty_strip);
+    write_pixels(tif, page, empty_strip, content);
     ASSERT_TRUE(TIFFWriteDirectory(tif));
   }
   TIFFClose(tif);
@@ -172,8 +183,9 @@ std::optional<std::vector<std::uint32_t>> decode_rgba(TIFF* tif) {
 }
 
 // The page file holds exactly the input's page: one directory, the same tags, the same raw
-// bytes, and (where libtiff can decode the input) the same pixels.
-void expect_same_page(const fs::path& input, int page, const fs::path& output, bool must_decode) {
+// bytes, and (when asked) the same pixels.
+void expect_same_page(const fs::path& input, int page, const fs::path& output,
+                      bool compare_pixels) {
   SCOPED_TRACE(output.filename().string());
   TIFF* in = TIFFOpen(input.c_str(), "r");
   TIFF* out = TIFFOpen(output.c_str(), "r");
@@ -184,12 +196,10 @@ void expect_same_page(const fs::path& input, int page, const fs::path& output, b
   EXPECT_EQ(describe_directory(out), describe_directory(in));
   EXPECT_EQ(TIFFIsTiled(out), TIFFIsTiled(in));
   EXPECT_EQ(raw_units(out), raw_units(in));
-  const auto in_pixels = decode_rgba(in);
-  if (must_decode) {
-    EXPECT_TRUE(in_pixels.has_value());
-  }
-  if (in_pixels) {
+  if (compare_pixels) {
+    const auto in_pixels = decode_rgba(in);
     const auto out_pixels = decode_rgba(out);
+    ASSERT_TRUE(in_pixels.has_value());
     ASSERT_TRUE(out_pixels.has_value());
     EXPECT_TRUE(*out_pixels == *in_pixels);
   }
@@ -204,9 +214,10 @@ struct SplitCase {
   const char* name;
   int pages;
   PageSetup setup;
-  bool must_decode;    // a decoder must read the page (and so its copy)
+  bool compare_pixels;  // decode the page and its copy and compare them
   const char* prefix;  // file name start in the output folder; "" makes the prefix "folder/"
   int empty_strip = -1;
+  Content content = Content::pattern;
 };
 
 const SplitCase split_cases[] = {
@@ -368,6 +379,18 @@ const SplitCase split_cases[] = {
        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
      },
      false, "sparse_", 1},
+    {"strips_larger_than_the_write_buffer", 2,
+     [](TIFF* tif, int, int) {
+       TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 1280);
+       TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1200);
+       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+       TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+       TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+       TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+       TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1200);
+     },
+     false, "large_", -1, Content::noise},
 };
 
 void PrintTo(const SplitCase& c, std::ostream* out) { *out << c.name; }
@@ -380,14 +403,14 @@ TEST_P(SplitPages, WritesOneFilePerPageWithTheSameTagsAndRawData) {
   const fs::path input = folder.path() / "input.tif";
   const fs::path pages = folder.path() / "pages";
   fs::create_directory(pages);
-  write_tiff(input, c.pages, c.setup, c.empty_strip);
+  write_tiff(input, c.pages, c.setup, c.empty_strip, c.content);
 
   ASSERT_EQ(split(input, (pages / "").string() + c.prefix), 0);
 
   const auto expected = page_names(c.prefix, c.pages);
   ASSERT_EQ(names_in(pages), expected);
   for (int page = 0; page < c.pages; ++page) {
-    expect_same_page(input, page, pages / expected[page], c.must_decode);
+    expect_same_page(input, page, pages / expected[page], c.compare_pixels);
   }
 }
 
@@ -562,6 +585,25 @@ TEST_P(SplitBadInput, FailsQuietlyAndKeepsOnlyWholePages) {
 
 INSTANTIATE_TEST_SUITE_P(Damaged, SplitBadInput, testing::ValuesIn(bad_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CopyTiffPage, CopiesTheCurrentPageIntoAnyFileOpenForWriting) {
+  TempFolder folder;
+  const fs::path input = folder.path() / "input.tif";
+  const fs::path output = folder.path() / "copy.tif";
+  write_tiff(input, 3, small_fax);
+  TIFF* in = TIFFOpen(input.c_str(), "r");
+  TIFF* out = TIFFOpen(output.c_str(), "w");
+  ASSERT_NE(in, nullptr);
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(TIFFSetDirectory(in, 1));
+
+  EXPECT_EQ(corvmain::copy_tiff_page(in, out), 1);
+  EXPECT_TRUE(TIFFWriteDirectory(out));
+  TIFFClose(out);
+  TIFFClose(in);
+
+  expect_same_page(input, 1, output, true);
+}
 
 class SplitOutput : public testing::Test {
  protected:
