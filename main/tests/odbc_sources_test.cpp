@@ -10,7 +10,6 @@ namespace {
 using namespace installed_test;
 
 std::string project_odbc_folder() {
-  if (const char* source = std::getenv("CORVANE_SOURCE_DIR")) return std::string(source) + "/scripts/odbc";
   return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "scripts/odbc").string();
 }
 

@@ -93,6 +93,12 @@ class StartupTest : public ::testing::Test {
   fs::path folder_, app_;
 };
 
+TEST_F(StartupTest, TraceNeverHoldsTheLoginItems) {
+  const Outcome r = run({"first", "secret-password"});
+  for (const auto& line : r.trace)
+    if (line.rfind("print: ", 0) != 0) EXPECT_EQ(line.find("secret-password"), std::string::npos) << line;
+}
+
 TEST_F(StartupTest, LoginBundleAndStartScreen) {
   struct Case {
     const char* name;
@@ -120,7 +126,7 @@ TEST_F(StartupTest, EmptyFirstArgumentStartsTheEmptyScreenName) {
   const Outcome r = run({""});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_FALSE(r.has("screen: tzo_start_screen"));
-  EXPECT_TRUE(r.has_prefix("send: bundle \"cmdline_login\" data \"\", \"\", \"\""));
+  EXPECT_TRUE(r.has("send: bundle \"cmdline_login\" (3 items)"));
 }
 
 TEST_F(StartupTest, OverlongArgumentsAreCutToFitTheBundle) {
@@ -128,10 +134,10 @@ TEST_F(StartupTest, OverlongArgumentsAreCutToFitTheBundle) {
   const Outcome r = run({"first", item, item});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(r.has("screen: first"));
-  const auto send = std::find_if(r.trace.begin(), r.trace.end(), [](const auto& l) { return l.rfind("send: ", 0) == 0; });
-  ASSERT_NE(send, r.trace.end());
-  EXPECT_LT(send->size() - 6, 1024u);
-  EXPECT_TRUE(r.has_prefix("print: items [first] [xxxx"));
+  const auto printed = std::find_if(r.trace.begin(), r.trace.end(),
+                                    [](const auto& l) { return l.rfind("print: items [first] [xxxx", 0) == 0; });
+  ASSERT_NE(printed, r.trace.end());
+  EXPECT_LT(printed->size(), 1024u) << "the bundle command fits its 1,024-byte buffer";
 }
 
 TEST_F(StartupTest, FailuresEndWithExitCodeTwo) {

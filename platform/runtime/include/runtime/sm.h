@@ -43,6 +43,9 @@ enum {
   SM_RESULT_DOUBLE = 24  // double
 };
 
+// Context flags that screen functions and the default screen hook receive.
+enum { SM_SCREEN_ENTRY = 0x1, SM_SCREEN_EXIT = 0x2 };
+
 // Options of sm_soption.
 enum { SO_STARTSCREEN = 7 };
 

@@ -1,0 +1,10 @@
+#include "runtime_state.h"
+
+namespace runtime::detail {
+
+RuntimeState& state() {
+  static RuntimeState instance;
+  return instance;
+}
+
+}  // namespace runtime::detail
