@@ -1,0 +1,47 @@
+// One ODBC connection on unixODBC: its environment and connection handles, the login time-out
+// set before connecting, the query time-out given to every statement, and the information
+// calls the connection's probes use. Failures throw CDbException.
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <string>
+#include <string_view>
+
+class OdbcDatabase {
+public:
+    OdbcDatabase() = default;
+    ~OdbcDatabase();
+    OdbcDatabase(const OdbcDatabase&) = delete;
+    OdbcDatabase& operator=(const OdbcDatabase&) = delete;
+
+    void SetLoginTimeout(unsigned seconds) { m_loginTimeout = seconds; }
+    void SetQueryTimeout(unsigned seconds) { m_queryTimeout = seconds; }
+    unsigned LoginTimeout() const { return m_loginTimeout; }
+    unsigned QueryTimeout() const { return m_queryTimeout; }
+
+    // Connects by connection text; the driver manager never prompts.
+    void Open(std::string_view connectText);
+    void Close();
+    bool IsOpen() const { return m_connected; }
+    SQLHDBC Handle() const { return m_dbc; }
+
+    // A text item of SQLGetInfo, at most bufferSize - 1 bytes.
+    std::string GetInfoText(SQLUSMALLINT infoType, std::size_t bufferSize = 200) const;
+    bool SupportsFunction(SQLUSMALLINT function) const;
+
+    // A new statement handle with the query time-out applied; SQL_NULL_HSTMT when none can be
+    // allocated.
+    SQLHSTMT AllocateStatement() const;
+
+    // Runs a statement that returns nothing the caller wants.
+    void ExecuteSql(std::string_view sql) const;
+
+private:
+    SQLHENV m_env = SQL_NULL_HENV;
+    SQLHDBC m_dbc = SQL_NULL_HDBC;
+    bool m_connected = false;
+    unsigned m_loginTimeout = 15;
+    unsigned m_queryTimeout = 30;
+};

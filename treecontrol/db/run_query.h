@@ -1,0 +1,16 @@
+// The tree control's ad-hoc query: opens the connection on first use, runs the statement and
+// gives the recordset when the result has columns.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "db_connection.h"
+
+// Null when the connection cannot be opened (after onConnectFailure, which shows "Can not connect
+// to database") or when the statement gives no result columns. A failing statement throws
+// CDbException to the caller.
+std::unique_ptr<CRecordsetEx> RunQuery(CDbConnection& connection, std::string_view connectText,
+                                       std::string_view catalog, std::string_view sql,
+                                       const std::function<void()>& onConnectFailure);

@@ -1,0 +1,32 @@
+#include "statement_cancel_gate.h"
+
+#include <thread>
+
+// Leave clears m_running before it looks at m_cancelling; CancelRunning raises m_cancelling
+// before it looks at m_running. In sequentially consistent order one of the two sees the other:
+// either the canceller finds no call, or the leaving thread waits until SQLCancel has returned.
+// The cancel flag is raised before CancelRunning, and Enter publishes before it looks at the
+// flag, so a call either sees the flag and stays out or is seen by the canceller.
+
+bool CStatementCancelGate::Enter(SQLHSTMT statement) {
+    m_running.store(statement);
+    if (m_cancelFlag && m_cancelFlag->load() != 0) {
+        Leave();
+        return false;
+    }
+    return true;
+}
+
+void CStatementCancelGate::Leave() {
+    m_running.store(SQL_NULL_HSTMT);
+    while (m_cancelling.load()) std::this_thread::yield();
+}
+
+bool CStatementCancelGate::CancelRunning() {
+    std::lock_guard lock(m_cancelLock);
+    m_cancelling.store(true);
+    const SQLHSTMT running = m_running.load();
+    if (running != SQL_NULL_HSTMT) SQLCancel(running);
+    m_cancelling.store(false);
+    return running != SQL_NULL_HSTMT;
+}

@@ -1,0 +1,119 @@
+#include "debug_log.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <ctime>
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
+            std::tolower(static_cast<unsigned char>(word[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A key starts the text or follows a separator, so "XPWD=" is not a password key.
+bool AtKeyStart(std::string_view text, std::size_t at) {
+    if (at == 0) return true;
+    const char before = text[at - 1];
+    return before == ';' || before == ' ' || before == '\t' || before == '"' || before == '\'';
+}
+
+// End of the attribute value that starts at 'at': a braced value runs to its closing brace
+// ("}}" stands for one brace), a plain one to the next ';'.
+std::size_t ValueEnd(std::string_view text, std::size_t at) {
+    if (at < text.size() && text[at] == '{') {
+        std::size_t i = at + 1;
+        while (i < text.size()) {
+            if (text[i] == '}') {
+                if (i + 1 < text.size() && text[i + 1] == '}') {
+                    i += 2;
+                    continue;
+                }
+                return i + 1;
+            }
+            ++i;
+        }
+        return text.size();
+    }
+    const auto semicolon = text.find(';', at);
+    return semicolon == std::string_view::npos ? text.size() : semicolon;
+}
+
+}  // namespace
+
+CDebugLog::CDebugLog(std::filesystem::path file, LineEnd lineEnd, Clock clock)
+    : m_file(std::move(file)), m_lineEnd(lineEnd), m_clock(std::move(clock)) {
+    if (!m_clock) m_clock = [] { return std::chrono::system_clock::now(); };
+}
+
+std::filesystem::path CDebugLog::PathBesideModule(const void* addressInModule) {
+    Dl_info info{};
+    if (dladdr(addressInModule, &info) == 0 || !info.dli_fname || !*info.dli_fname) return {};
+    std::filesystem::path module(info.dli_fname);
+    std::error_code ignored;
+    auto absolute = std::filesystem::absolute(module, ignored);
+    if (!absolute.empty()) module = absolute;
+    // Only the file name is lower-cased: folders keep their case on this file system.
+    std::string name = module.filename().string();
+    name = name.substr(0, name.find('.'));
+    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return module.parent_path() / (name + ".log");
+}
+
+void CDebugLog::WriteLog(std::string_view text) const {
+    std::string line = FormatLogLine(m_clock(), WithoutPasswords(text));
+    line += m_lineEnd == LineEnd::CRLF ? "\r\n" : "\n";
+    const int fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    // One write per line keeps lines whole when several writers append.
+    std::size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+std::string FormatLogLine(std::chrono::system_clock::time_point when, std::string_view text) {
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char stamp[32];
+    const std::size_t length = std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+    std::string line(stamp, length);
+    line += ": ";
+    line.append(text);
+    return line;
+}
+
+std::string WithoutPasswords(std::string_view text) {
+    static constexpr std::string_view kKeys[] = {"PWD=", "Password="};
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        bool cut = false;
+        if (AtKeyStart(text, i)) {
+            for (auto key : kKeys) {
+                if (StartsWithNoCase(text, i, key)) {
+                    out.append(text.substr(i, key.size()));
+                    i = ValueEnd(text, i + key.size());
+                    cut = true;
+                    break;
+                }
+            }
+        }
+        if (!cut) out.push_back(text[i++]);
+    }
+    return out;
+}

@@ -1,0 +1,13 @@
+#include "tree_entry.h"
+
+#include "decimal_text.h"
+
+CTreeEntry MakeFolderEntry(std::string_view cabinetText, std::string code, std::string label,
+                           std::string_view noChildrenText) {
+    CTreeEntry entry;
+    entry.cabinetId = DecimalTextToInt(cabinetText);
+    entry.code = std::move(code);
+    entry.label = std::move(label);
+    entry.hasChildren = noChildrenText == "1" ? 0 : 1;
+    return entry;
+}
