@@ -1,0 +1,79 @@
+#include "replacement_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace imaging::detail {
+
+namespace {
+
+std::string system_error(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::string& destination) : destination_(destination) {
+  if (destination_.empty()) {
+    error_ = "no file name was given";
+    return;
+  }
+  // A page reached through a symbolic link is replaced where it really lives.
+  struct stat link {};
+  if (::lstat(destination_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(destination_.c_str(), resolved) != nullptr) destination_ = resolved;
+  }
+  struct stat existing {};
+  if (::stat(destination_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    error_ = "it is a folder";
+    return;
+  }
+  std::string pattern = destination_ + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    error_ = system_error("cannot create a file in its folder");
+    return;
+  }
+  ::close(fd);
+  temp_path_ = name.data();
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (!committed_ && !temp_path_.empty()) ::unlink(temp_path_.c_str());
+}
+
+std::string ReplacementFile::commit() {
+  if (!error_.empty()) return error_;
+  // mkstemp makes the file 0600; a page replaced in place keeps the mode it had.
+  struct stat existing {};
+  mode_t mode;
+  if (::stat(destination_.c_str(), &existing) == 0) {
+    mode = existing.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  int fd = ::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return system_error("cannot reopen the written file");
+  bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  std::string why = synced ? std::string() : system_error("cannot flush the written file");
+  ::close(fd);
+  if (!synced) return why;
+  if (std::rename(temp_path_.c_str(), destination_.c_str()) != 0) {
+    return system_error("cannot replace the file");
+  }
+  committed_ = true;
+  return {};
+}
+
+}  // namespace imaging::detail
