@@ -1,0 +1,15 @@
+// The program's icon and the toolbar's button faces, drawn here so the program carries no
+// image files of its own.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace cvnwhite {
+
+// A page with a white band across its text, 32 x 32.
+QPixmap ProgramIcon();
+// The 16 x 15 face of a toolbar button; a null icon for a command without one.
+QIcon ToolbarIcon(int command);
+
+}  // namespace cvnwhite

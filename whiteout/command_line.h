@@ -1,0 +1,29 @@
+// The program's command line, the way the framework reads it: one page path, or a flag. Flags
+// start with "/" or "-"; a path that starts with "/" is a path unless it is one of the flags.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cvnwhite {
+
+struct CommandLineInfo {
+  enum class Shell {
+    FileNew,      // nothing given
+    FileOpen,     // a page path
+    Print,        // /p PATH: print the page on the default printer, then end
+    PrintTo,      // /pt PATH PRINTER [DRIVER PORT]: print on that printer (a ".pdf" name: a PDF file)
+    Automation,   // /Automation or /Embedding: serve the automation object, show no window
+    Register,     // /Regserver or /Register
+    Unregister,   // /Unregserver or /Unregister
+    Dde,          // /dde: there is no DDE here; a new document
+  };
+  Shell shell = Shell::FileNew;
+  std::string file;
+  std::string printer;
+  std::string error;  // a bad command line: why
+};
+
+CommandLineInfo ParseCommandLine(const std::vector<std::string>& args);
+
+}  // namespace cvnwhite

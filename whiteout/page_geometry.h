@@ -1,0 +1,39 @@
+// Arithmetic between the view, the page and the printer: which page pixels a dragged rectangle
+// covers, where the scroll position goes when the zoom changes, how large the page prints.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "imaging/pixel.h"
+#include "ui/geometry.h"
+
+namespace cvnwhite {
+
+// Page pixel under a client point: (client + scroll position) / zoom, truncated toward zero.
+ui::Point ClientToImage(ui::Point client, ui::Point scroll, float zoom);
+
+// The page pixels that a normalised client rectangle covers on the screen at this zoom and
+// scroll position: from the pixel under its top-left corner to the last pixel drawn inside
+// it. Nothing for an empty rectangle. Not limited to the page.
+std::optional<imaging::PixelRect> CoveredPagePixels(const ui::Rect& client, ui::Point scroll, float zoom);
+
+// The scaled page size: width x zoom and height x zoom, both truncated.
+ui::Size ZoomedSize(int width, int height, float zoom);
+
+// The scroll position along one axis after the total size changed from old_total to new_total:
+// kept at the same part of the page when the page is larger than the visible extent, else 0.
+int RescaledScrollPosition(int old_position, int old_total, int new_total, int visible_extent);
+
+// Resolution used when a page file gives none, as the image kit assumed.
+inline constexpr double kDefaultPageDpi = 96.0;
+
+// Printed size in printer pixels: printer pixels per inch x page pixels / page dots per inch,
+// in whole pixels. A page without a resolution prints at kDefaultPageDpi.
+ui::Size PrintedSize(int page_width, int page_height, double page_x_dpi, double page_y_dpi,
+                     int printer_x_ppi, int printer_y_ppi);
+
+// The printed page's top-left corner, in printer pixels from the paper's corner.
+inline constexpr int kPrintOffset = 100;
+
+}  // namespace cvnwhite

@@ -1,0 +1,118 @@
+// cvnwhite as a process: its command line, a scripted session with a snapshot, and the
+// automation class "Cvnwhite.Document" served from a process of its own.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+
+#include "automation/class_loader.h"
+#include "automation/error.h"
+#include "automation/registry.h"
+#include "test_support.h"
+
+namespace cvnwhite::testing {
+namespace {
+
+struct RunResult {
+  int exit_code = -1;
+  std::string out, err;
+};
+
+RunResult RunProgram(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(CVNWHITE_PROGRAM, args);
+  RunResult run;
+  if (!process.waitForFinished(60000)) {
+    process.kill();
+    process.waitForFinished();
+    return run;
+  }
+  run.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+  run.out = process.readAllStandardOutput().toStdString();
+  run.err = process.readAllStandardError().toStdString();
+  return run;
+}
+
+class Program : public ::testing::Test {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(Program, APageThatCannotBeLoadedEndsTheProgramWithItsReasonAndNothingWaits) {
+  const std::string missing = dir_ / "missing.jpg";
+  const RunResult run = RunProgram({QString::fromStdString(missing)});
+  EXPECT_EQ(run.exit_code, 1) << run.err;
+  EXPECT_NE(run.err.find("messagebox"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
+
+  const RunResult two = RunProgram({"a.jpg", "b.jpg"});
+  EXPECT_EQ(two.exit_code, 2);
+}
+
+TEST_F(Program, AScriptedSessionWhitensSnapshotsAndSavesThePage) {
+  const std::string page = dir_ / "page.jpg";
+  WriteJpeg(page, 800, 1000);
+  const std::string shot = dir_ / "shot.png";
+  const std::string script = dir_ / "session.txt";
+  std::ofstream(script) << "resize 700 500\n"
+                           "command 32774\n"        // zoom 0.5: the page is 400 x 500
+                           "drag 40 40 140 90\n"    // page pixels 80..279, 80..179
+                           "snapshot " << shot << "\n"
+                           "command 57603\n"
+                           "echo not reached\n";
+  const RunResult run = RunProgram({QString::fromStdString(page), "--script", QString::fromStdString(script)});
+  EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, "closed\n");
+
+  const imaging::Image saved = Load(page);
+  EXPECT_EQ(saved.source_format(), imaging::Format::Jpeg);
+  EXPECT_GE(saved.pixel_color(180, 130).red, 250);
+  EXPECT_LT(saved.pixel_color(180, 300).red, 200);
+
+  // The window as shown: the whited rectangle on the page, the hatch beside it.
+  const QImage window(QString::fromStdString(shot));
+  ASSERT_FALSE(window.isNull());
+  EXPECT_EQ(window.width(), 700);
+  int white = 0, hatch = 0;
+  for (int x = 0; x < window.width(); ++x) {
+    for (int y = 0; y < window.height(); ++y) {
+      const QColor c = window.pixelColor(x, y);
+      white += c == QColor(Qt::white);
+      hatch += c == QColor(191, 191, 191);
+    }
+  }
+  EXPECT_GT(white, 100 * 50) << "the whited rectangle and the hatch's gaps";
+  EXPECT_GT(hatch, 1000) << "the hatched background beside the page";
+}
+
+TEST_F(Program, TheAutomationClassIsServedByTheProgramAndOpenPictureAlwaysGivesZero) {
+  const std::string registry_file = dir_ / "registry.ini";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("CORVANE_REGISTRY", QString::fromStdString(registry_file));
+  const RunResult reg = RunProgram({"/Regserver"}, env);
+  ASSERT_EQ(reg.exit_code, 0) << reg.err;
+  automation::Registry registry(registry_file);
+  const auto entry = registry.find("Cvnwhite.Document");
+  ASSERT_TRUE(entry.has_value());
+  EXPECT_EQ(entry->clsid, "{D6D3AFA7-D744-43E3-BD6A-7FC27C6A9AC5}");
+  EXPECT_EQ(std::filesystem::canonical(entry->program), std::filesystem::canonical(CVNWHITE_PROGRAM));
+
+  const std::string page = dir_ / "page.png";
+  WritePng(page, 40, 30);
+  {
+    auto document = automation::create_object(registry, "Cvnwhite.Document");
+    EXPECT_EQ(document->call("OpenPicture", {automation::Variant(page)}), automation::Variant(0));
+    EXPECT_EQ(document->call("openpicture", {automation::Variant(dir_ / "missing.png")}), automation::Variant(0));
+    EXPECT_THROW(document->get("Path"), automation::Error) << "one method and no properties";
+  }
+
+  const RunResult unreg = RunProgram({"/Unregserver"}, env);
+  EXPECT_EQ(unreg.exit_code, 0);
+  EXPECT_FALSE(automation::Registry(registry_file).find("Cvnwhite.Document").has_value());
+}
+
+}  // namespace
+}  // namespace cvnwhite::testing
