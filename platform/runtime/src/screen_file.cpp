@@ -4,26 +4,10 @@
 #include <sstream>
 
 #include "key_names.h"
+#include "line_words.h"
 
 namespace runtime::detail {
 namespace {
-
-std::string trim(const std::string& text) {
-  std::size_t start = 0, end = text.size();
-  while (start < end && std::isspace(static_cast<unsigned char>(text[start]))) ++start;
-  while (end > start && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-  return text.substr(start, end - start);
-}
-
-// Splits off the first word of *rest.
-std::string take_word(std::string* rest) {
-  std::string text = trim(*rest);
-  std::size_t end = 0;
-  while (end < text.size() && !std::isspace(static_cast<unsigned char>(text[end]))) ++end;
-  std::string word = text.substr(0, end);
-  *rest = trim(text.substr(end));
-  return word;
-}
 
 bool to_number(const std::string& word, int low, int high, int* out) {
   if (word.empty() || word.size() > 6) return false;
@@ -32,13 +16,6 @@ bool to_number(const std::string& word, int low, int high, int* out) {
   const int value = std::stoi(word);
   if (value < low || value > high) return false;
   *out = value;
-  return true;
-}
-
-bool is_name(const std::string& word) {
-  if (word.empty() || !(std::isalpha(static_cast<unsigned char>(word[0])) || word[0] == '_')) return false;
-  for (char c : word)
-    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
   return true;
 }
 
