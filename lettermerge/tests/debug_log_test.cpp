@@ -1,0 +1,56 @@
+// The control's log: written only while the debug flag is on, one CRLF line per message, and
+// never a password.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "cvnword_ctrl.h"
+
+namespace {
+
+std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(CvnwordLog, OnlyWhileDebugIsOnAndWithoutPasswords) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::filesystem::path file = dir.filePath("cvnword.log").toStdString();
+    CCvnwordCtrl control(file);
+
+    control.WriteLog("Create Word App");
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    control.SetDebugMode(true);
+    control.WriteLog("Connect database: Data Source=docs;User ID=ann;Password=s3cret;x");
+    control.SetDebugMode(false);
+    control.WriteLog("Set visible");
+
+    const std::string text = Read(file);
+    EXPECT_EQ(text.find("s3cret"), std::string::npos);
+    const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d: Connect database: Data Source=docs;User ID=ann;Password=;x\r\n)");
+    EXPECT_TRUE(std::regex_match(text, line)) << text;
+}
+
+TEST(CvnwordLog, UnwritableFileLosesTheLineQuietly) {
+    CCvnwordCtrl control("/nonexistent-folder/cvnword.log");
+    control.SetDebugMode(true);
+    control.WriteLog("Replace placeholders");  // no throw, no file
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/cvnword.log"));
+}
+
+// By default the log lies beside the module, named after it.
+TEST(CvnwordLog, DefaultFileIsBesideTheModule) {
+    CCvnwordCtrl control;
+    EXPECT_EQ(control.LogPath().extension(), ".log");
+    EXPECT_TRUE(control.LogPath().is_absolute());
+}
+
+}  // namespace

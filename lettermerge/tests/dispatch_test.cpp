@@ -1,0 +1,94 @@
+// The dispatch interface _DCvnword as a host sees it through invoke.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "automation/error.h"
+#include "cvnword_ctrl.h"
+#include "cvnword_identity.h"
+
+namespace {
+
+using automation::InvokeKind;
+using automation::Variant;
+using automation::VarType;
+
+struct Row {
+    automation::DispId id;
+    const char* name;
+    VarType result;
+    const char* params;
+};
+
+const char* const kMerge = "BSTR templates_fullpath, BSTR document_fullpath, BSTR dsn_name, "
+                           "BSTR update_sql, BSTR user_name, BSTR password";
+
+std::string Params(const automation::MemberInfo& m) {
+    std::string text;
+    for (const automation::ParamInfo& p : m.params)
+        text += (text.empty() ? "" : ", ") + std::string(automation::type_name(p.type)) + " " + p.name;
+    return text;
+}
+
+TEST(CvnwordDispatch, EveryMethodAsDeclared) {
+    const std::vector<Row> rows = {
+        {1, "MakeNewDoc", VarType::I4, kMerge},
+        {2, "SqlInit", VarType::I4, "I4 sql_index, BSTR sql_statement"},
+        {3, "SqlAdd", VarType::I4, "I4 sql_index, BSTR sql_statement"},
+        {4, "EditPicture", VarType::I4, "BSTR pic_path"},
+        {5, "SetDebugMode", VarType::Void, "BOOL debug"},
+        {6, "MakeNewDocODBC", VarType::I4, kMerge},
+        {7, "SelectInit", VarType::I4, "I4 sql_index, BSTR sql_statement"},
+        {8, "SelectAdd", VarType::I4, "I4 sql_index, BSTR sql_statement"},
+    };
+    CCvnwordCtrl control("");
+    const automation::TypeInfo& info = control.type_info();
+    EXPECT_EQ(info.name(), "_DCvnword");
+    EXPECT_EQ(info.event_interface_name(), "_DCvnwordEvents");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const automation::MemberInfo* m = info.find_member(row.id);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->name, row.name);
+        EXPECT_EQ(m->kind, automation::MemberKind::Method);
+        EXPECT_EQ(m->type, row.result);
+        EXPECT_EQ(Params(*m), row.params);
+        EXPECT_EQ(m->help, std::string("method ") + row.name);
+    }
+    EXPECT_EQ(info.members().size(), rows.size());
+    EXPECT_TRUE(info.events().empty());
+    EXPECT_EQ(control.windowed_control(), nullptr);  // invisible: no window at all
+}
+
+TEST(CvnwordDispatch, CallsReachTheListsWithCoercedArguments) {
+    CCvnwordCtrl control("");
+    std::vector<Variant> args = {Variant(std::string("2")), Variant(std::string("SELECT 1"))};
+    EXPECT_EQ(control.invoke(2, InvokeKind::Method, args), Variant(int32_t(0)));
+    ASSERT_EQ(control.Statements().Size(), 3u);
+    EXPECT_EQ(control.Statements().Items()[2], "SELECT 1");
+    std::vector<Variant> on = {Variant(int32_t(7))};
+    control.invoke(5, InvokeKind::Method, on);
+    EXPECT_TRUE(control.DebugMode());
+}
+
+// Merges this build cannot do must not answer 0 as if the letter had been made.
+TEST(CvnwordDispatch, UnservedMethodsRaiseInsteadOfReportingSuccess) {
+    CCvnwordCtrl control("");
+    for (automation::DispId id : {1, 6}) {
+        std::vector<Variant> args(6, Variant(std::string("x")));
+        EXPECT_THROW(control.invoke(id, InvokeKind::Method, args), automation::Error) << id;
+    }
+    std::vector<Variant> pic = {Variant(std::string("a.bmp"))};
+    EXPECT_THROW(control.invoke(4, InvokeKind::Method, pic), automation::Error);
+}
+
+TEST(CvnwordDispatch, Identity) {
+    EXPECT_STREQ(cvnword::kControlProgId, "CVNWORD.CvnwordCtrl.1");
+    EXPECT_STREQ(cvnword::kControlClsid, "{0FDA734D-9274-48AF-955D-600A828E44EB}");
+    EXPECT_STREQ(cvnword::kTypeLibId, "{64B0D725-4297-43F2-AD06-EC72E0EF0222}");
+    EXPECT_STREQ(cvnword::kDispInterfaceId, "{BCA7BEC3-3DF9-4145-869B-C18C5D11DDE2}");
+    EXPECT_STREQ(cvnword::kEventInterfaceId, "{2B3926A6-CBE5-4733-B780-2174351253E3}");
+    EXPECT_EQ(cvnword::kMiscStatus, 0x20491u);
+}
+
+}  // namespace
