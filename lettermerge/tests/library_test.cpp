@@ -9,22 +9,10 @@
 #include <sstream>
 
 #include "automation/registry.h"
+#include "corvhost_process.h"
 #include "cvnword_identity.h"
 
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 class CvnwordLibrary : public ::testing::Test {
 protected:
@@ -33,20 +21,7 @@ protected:
     HostRun Corvhost(QStringList args) {
         args.prepend(m_dir.filePath("registry.ini"));
         args.prepend("--registry");
-        QProcess process;
-        process.setWorkingDirectory(m_dir.path());
-        process.start(QString::fromUtf8(CORVHOST_PATH), args);
-        HostRun run;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            run.err = "corvhost did not finish";
-            return run;
-        }
-        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = process.readAllStandardOutput().toStdString();
-        run.err = process.readAllStandardError().toStdString();
-        return run;
+        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, m_dir.path());
     }
 
     QTemporaryDir m_dir;

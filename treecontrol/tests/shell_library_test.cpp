@@ -13,42 +13,12 @@
 #include <sstream>
 
 #include "automation/registry.h"
+#include "corvhost_process.h"
 #include "nivor_treeview_identity.h"
 #include "nivor_treeview_proppage.h"
 #include "treeview_layout.h"
 
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-HostRun Start(const QStringList& args, const QString& folder, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(folder);
-    process.start(QString::fromUtf8(CORVHOST_PATH), args);
-    HostRun run;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        run.err = "corvhost did not finish";
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput().toStdString();
-    run.err = process.readAllStandardError().toStdString();
-    return run;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 class ShellLibrary : public ::testing::Test {
 protected:
@@ -59,7 +29,7 @@ protected:
     HostRun Corvhost(QStringList args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
         args.prepend(m_registry);
         args.prepend("--registry");
-        return Start(args, m_dir.path(), env);
+        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, m_dir.path(), env);
     }
     void Register() {
         const HostRun r = Corvhost({"--register", NIVOR_LIBRARY});
