@@ -147,7 +147,9 @@ int32_t CNIVOR_TreeViewCtrl::GetSelectedCount() {
 
 void CNIVOR_TreeViewCtrl::SetDocMultiSelect(int32_t value) {
     m_DocMultiSelect = value;
-    // With 0, every selection but the caret's is cleared: filled in by the tree window work.
+    // Without multiple selection only the caret's mark may stay.
+    if (value == 0 && m_treeWnd && m_treeWnd->IsWindow())
+        m_treeWnd->ClearOtherSelections(m_treeWnd->GetCaretItem());
 }
 
 void CNIVOR_TreeViewCtrl::SetDocTooltipFields(const std::string& fields) {
@@ -280,16 +282,15 @@ int32_t CNIVOR_TreeViewCtrl::SqlRecentDocsAdd(const std::string& statement) {
 }
 
 void CNIVOR_TreeViewCtrl::OverrideMenuItem(int32_t actionId, const std::string& menuText) {
-    (void)actionId;  // filled in by the tree window work (context menu)
-    (void)menuText;
+    if (m_treeWnd) m_treeWnd->RetitleMenuItems(actionId, menuText);
 }
 
 void CNIVOR_TreeViewCtrl::HideMenuItem(int32_t actionId) {
-    (void)actionId;  // filled in by the tree window work (context menu)
+    if (m_treeWnd) m_treeWnd->DeleteMenuItems(actionId);
 }
 
 void CNIVOR_TreeViewCtrl::DeactivateMenuItem(int32_t actionId) {
-    (void)actionId;  // filled in by the tree window work (context menu)
+    if (m_treeWnd) m_treeWnd->DisableMenuItems(actionId);
 }
 
 std::string CNIVOR_TreeViewCtrl::GetSelectedDeferredFile() {
