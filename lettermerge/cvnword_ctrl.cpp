@@ -1,6 +1,14 @@
 #include "cvnword_ctrl.h"
 
+#include <QWidget>
+
+#include "automation/control_site.h"
 #include "cvnword_identity.h"
+#include "edit_picture.h"
+#include "merge_result.h"
+#include "odbc_settings_keeper.h"
+#include "paint_paths.h"
+#include "ui/dialogs.h"
 
 namespace {
 
@@ -15,10 +23,36 @@ CCvnwordCtrl::CCvnwordCtrl()
 CCvnwordCtrl::CCvnwordCtrl(std::filesystem::path logFile)
     : DispatchObject(cvnword::kDispInterfaceName, cvnword::kEventInterfaceName),
       m_log(std::move(logFile), CDebugLog::LineEnd::CRLF) {
+    cvnword::KeepOdbcSettingsLoaded();
     DeclareMembers();
 }
 
 void CCvnwordCtrl::WriteLog(std::string_view message) const {
     if (!m_debug || m_log.Path().empty()) return;
     m_log.WriteLog(message);
+}
+
+ui::DialogService& CCvnwordCtrl::Dialogs() const {
+    // This library carries its own copy of the window layer, whose process-wide service the
+    // host never sets: the host's dialogs come through its site.
+    ui::DialogService* dialogs =
+        m_site ? m_site->service<ui::DialogService>(automation::kDialogServiceName) : nullptr;
+    return dialogs ? *dialogs : ui::Dialogs();
+}
+
+QWidget* CCvnwordCtrl::ContainerWindow() const { return m_site ? m_site->container_window() : nullptr; }
+
+int32_t CCvnwordCtrl::ContainerWindowNumber() const {
+    // The native window's number when the container has one already; none is made for this.
+    const QWidget* container = ContainerWindow();
+    return container ? static_cast<int32_t>(container->internalWinId()) : 0;
+}
+
+void CCvnwordCtrl::ShowMessage(const std::string& text) const {
+    Dialogs().MessageBox(ContainerWindow(), text, cvnword::kMessageCaption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+int32_t CCvnwordCtrl::EditPicture(const std::string& pic_path) {
+    // The hook library is found beside the library that holds the control.
+    return ::EditPicture(pic_path, HelpFilePathOfModule(reinterpret_cast<const void*>(&ModuleAnchor)));
 }

@@ -1,19 +1,8 @@
 // The control's dispatch interface _DCvnword: eight methods with fixed dispatch ids, and an
-// empty event interface. The merges and the picture editor are not served by this build yet:
-// they raise an error instead of answering 0 as if they had done their work.
+// empty event interface.
 #include <string>
 
-#include "automation/error.h"
 #include "cvnword_ctrl.h"
-
-namespace {
-
-[[noreturn]] void NotAvailable(const char* method) {
-    throw automation::Error(automation::ErrorCode::NotSupported,
-                            std::string(method) + " is not available in this build");
-}
-
-}  // namespace
 
 void CCvnwordCtrl::DeclareMembers() {
     automation::MemberTable& m = members();
@@ -22,15 +11,15 @@ void CCvnwordCtrl::DeclareMembers() {
     using S = std::string;
     const auto described = [](automation::MemberInfo& member) { member.help = "method " + member.name; };
     described(m.method(1, "MakeNewDoc", merge,
-             [](S, S, S, S, S, S) -> int32_t { NotAvailable("MakeNewDoc"); }));
+             [this](S t, S d, S dsn, S u, S user, S pw) { return MakeNewDoc(t, d, dsn, u, user, pw); }));
     described(m.method(2, "SqlInit", {"sql_index", "sql_statement"},
              [this](int32_t i, S s) { return SqlInit(i, s); }));
     described(m.method(3, "SqlAdd", {"sql_index", "sql_statement"},
              [this](int32_t i, S s) { return SqlAdd(i, s); }));
-    described(m.method(4, "EditPicture", {"pic_path"}, [](S) -> int32_t { NotAvailable("EditPicture"); }));
+    described(m.method(4, "EditPicture", {"pic_path"}, [this](S pic_path) { return EditPicture(pic_path); }));
     described(m.method(5, "SetDebugMode", {"debug"}, [this](bool on) { SetDebugMode(on); }));
     described(m.method(6, "MakeNewDocODBC", merge,
-             [](S, S, S, S, S, S) -> int32_t { NotAvailable("MakeNewDocODBC"); }));
+             [this](S t, S d, S dsn, S u, S user, S pw) { return MakeNewDocODBC(t, d, dsn, u, user, pw); }));
     described(m.method(7, "SelectInit", {"sql_index", "sql_statement"},
              [this](int32_t i, S s) { return SelectInit(i, s); }));
     described(m.method(8, "SelectAdd", {"sql_index", "sql_statement"},

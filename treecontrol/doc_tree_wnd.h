@@ -2,16 +2,25 @@
 // filter box. It keeps its own selection rules on top of the platform tree (several documents
 // of one menu group may be selected with Ctrl or Shift), reports selections, double clicks,
 // the Delete key and context-menu commands to its owner control, and gives the nodes their
-// images.
+// images and document nodes their tooltips.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "item_value.h"
+#include "tree_icon_cache.h"
+#include "ui/image_list.h"
+#include "ui/menu.h"
+#include "ui/tool_tip.h"
 #include "ui/tree_view.h"
 
 class CNIVOR_TreeViewCtrl;
+class CTreeEntry;
+
+namespace ui {
+class MenuTracker;
+}
 
 class CDocTreeWnd : public ui::TreeView {
 public:
@@ -25,6 +34,9 @@ public:
     static constexpr int kFolderImage = 0;
     static constexpr int kDocTypeImage = 1;
     static constexpr int kDocumentImage = 2;
+
+    // Widest tooltip before its lines wrap.
+    static constexpr int kToolTipWidth = 300;
 
     explicit CDocTreeWnd(CNIVOR_TreeViewCtrl* owner);
     ~CDocTreeWnd() override;
@@ -43,11 +55,25 @@ public:
     void ExpandSubtree(ui::TreeItem node, bool firstCall);
     // The node with this item value at or below start (depth first), or none.
     ui::TreeItem FindNodeByData(ui::TreeItem start, ItemValue value) const;
+    // Shift-click range: selects the siblings from one node to the other, deselects (and
+    // reports) every other sibling. False, changing nothing, when the two have different parents.
+    bool SelectSiblingRange(ui::TreeItem caret, ui::TreeItem hit);
 
     // The context menu's items as the host changes them inside the PopupMenu event.
     void RetitleMenuItems(int actionId, const std::string& text);
     void DeleteMenuItems(int actionId);
     void DisableMenuItems(int actionId);
+
+    // Refills the popup menu from the menu rows of the cabinet, node level and selection kind.
+    void BuildContextMenu(int cabinetId, int nodeLevel, bool multiple);
+    // The right button's menu at a client point (-1, -1: near the window's top-left corner).
+    void ShowContextMenu(ui::Point point);
+    const ui::Menu& PopupMenu() const { return m_popupMenu; }
+
+    // The last left click was a Ctrl or Shift click that may extend a document selection.
+    bool MultiSelection() const { return m_multiSelect; }
+    const ui::ImageList& Images() const { return m_imageList; }
+    ui::ToolTip& DocumentToolTip() { return m_toolTip; }
 
     // The node's item value and kind tests; a missing node is none of the kinds.
     ItemValue ValueOf(ui::TreeItem node) const;
@@ -64,8 +90,37 @@ public:
     int MenuGroupOf(ui::TreeItem node) const;
     bool IsSameMenuGroup(ui::TreeItem a, ui::TreeItem b) const;
 
+protected:
+    int OnCreate() override;
+    void OnLButtonDown(std::uint32_t flags, ui::Point point) override;
+    void OnLButtonDblClk(std::uint32_t flags, ui::Point point) override;
+    void OnRButtonDown(std::uint32_t flags, ui::Point point) override;
+    void OnRButtonUp(std::uint32_t flags, ui::Point point) override;
+    void OnMouseMove(std::uint32_t flags, ui::Point point) override;
+    void OnKeyDown(std::uint32_t virtualKey, std::uint32_t repeat, std::uint32_t flags) override;
+    bool OnCommand(int id, int code, ui::Window* sender) override;
+    bool OnNotifyReflect(const ui::NotifyHeader& header, std::intptr_t* result) override;
+
 private:
     bool IsKind(ui::TreeItem node, NodeKind kind) const;
+    void ApplyClickRules(std::uint32_t flags, ui::Point point);
+    void ToggleDocument(ui::TreeItem caret, ui::TreeItem hit);
+    void EnsureNodeImages();
+    CTreeEntry* DocumentOf(ui::TreeItem node) const;
+    CTreeEntry* FolderOf(ui::TreeItem node) const;
+    void FireDocumentSelected(ui::TreeItem node);
+    void FireDocumentDeselected(ui::TreeItem node);
+    void FireCommand(ui::TreeItem node, int cmdId);
+    ui::MenuTracker* MenuTracker() const;
+    // Runs user input that may expand nodes: a database failure goes to the standard error box.
+    template <class Work>
+    void ShowingDatabaseErrors(Work&& work);
 
     CNIVOR_TreeViewCtrl* m_owner;
+    ui::ImageList m_imageList{16, 16};
+    nivor_treeview::CTreeIconCache m_iconCache{m_imageList};
+    ui::ToolTip m_toolTip;
+    ui::Menu m_popupMenu;
+    bool m_multiSelect = false;
+    ui::TreeItem m_toolTipNode;
 };

@@ -27,6 +27,9 @@ using nivor_treeview::FocusTarget;
 
 namespace {
 
+// The debug log goes beside the library that holds this function.
+void ModuleAnchor() {}
+
 // OLE_COLOR to a colour: 0x800000nn names system colour nn.
 ui::COLORREF TranslateColor(std::uint32_t oleColor) {
     if ((oleColor & 0xFF000000u) == 0x80000000u) return ui::GetSysColor(int(oleColor & 0xFFu));
@@ -36,13 +39,16 @@ ui::COLORREF TranslateColor(std::uint32_t oleColor) {
 }  // namespace
 
 CNIVOR_TreeViewCtrl::CNIVOR_TreeViewCtrl()
-    : DispatchObject(nivor_treeview::kDispInterfaceName, nivor_treeview::kEventInterfaceName) {
+    : DispatchObject(nivor_treeview::kDispInterfaceName, nivor_treeview::kEventInterfaceName),
+      m_log(CDebugLog::PathBesideModule(reinterpret_cast<const void*>(&ModuleAnchor))) {
+    m_fillTarget = std::make_unique<CFillBatchTarget>([this](FolderBatch& batch) { OnFolderBatch(batch); });
     nivor_treeview::KeepOdbcSettingsLoaded();
     DeclareMembers();
 }
 
 CNIVOR_TreeViewCtrl::~CNIVOR_TreeViewCtrl() {
     destroy_window();
+    m_loaderConnection.CancelLoader();
     m_batchEvent.reset();
     ReleaseObjects(m_folders, m_documents, -1);
     m_treeWnd.reset();
@@ -293,15 +299,6 @@ void CNIVOR_TreeViewCtrl::DeactivateMenuItem(int32_t actionId) {
     if (m_treeWnd) m_treeWnd->DisableMenuItems(actionId);
 }
 
-std::string CNIVOR_TreeViewCtrl::GetSelectedDeferredFile() {
-    return "";  // filled in by the expansion work (deferred-document queue)
-}
-
-std::string CNIVOR_TreeViewCtrl::GetDeferredFile(int32_t hItem) {
-    (void)hItem;
-    return "";  // filled in by the expansion work (deferred-document queue)
-}
-
 // --- fill -------------------------------------------------------------------------------------
 
 std::unique_ptr<CRecordsetEx> CNIVOR_TreeViewCtrl::RunQuery(const std::string& sql) {
@@ -332,15 +329,6 @@ void CNIVOR_TreeViewCtrl::ReloadCabinets() {
     }
 }
 
-void CNIVOR_TreeViewCtrl::StartFill() {
-    FireFilterApplied();
-    m_loaderConnection.CancelLoader();
-    ReleaseObjects(m_folders, m_documents, -1);
-    ReloadCabinets();
-    FireSqlRequest();
-    // The folder loader run and its batches: filled in by the fill work.
-}
-
 bool CNIVOR_TreeViewCtrl::OnCommand(int id, int code, ui::Window* sender) {
     GetFilter();  // the fill works with the text the box holds now
     if (m_DSN.empty()) return false;
@@ -354,8 +342,17 @@ bool CNIVOR_TreeViewCtrl::OnCommand(int id, int code, ui::Window* sender) {
         const auto enterState = static_cast<std::uint16_t>(ui::GetKeyState(ui::VK_RETURN));
         startFill = (enterState & 0xF000) != 0;
     }
-    (void)id;
+    if (m_DebugMode != 0) {
+        // The sender's child id stands for the window handle the message would carry.
+        const unsigned wParam = (static_cast<unsigned>(code) << 16) | (static_cast<unsigned>(id) & 0xFFFFu);
+        WriteLog("OnCommand - wParam: " + std::to_string(static_cast<int>(wParam)) +
+                 ", lParam: " + std::to_string(sender ? sender->GetDlgCtrlID() : 0) +
+                 ", startfill: " + std::to_string(startFill ? 1 : 0) +
+                 ", pendingfill: " + std::to_string(m_pendingFill ? 1 : 0));
+    }
     if (!startFill) return false;
+    // The running fill's first batch comes first.
+    if (m_pendingFill || m_startingFill) return false;
     try {
         StartFill();
     } catch (const CDbException& e) {
@@ -376,8 +373,10 @@ int CNIVOR_TreeViewCtrl::OnCreate() {
 }
 
 void CNIVOR_TreeViewCtrl::OnDestroy() {
-    // No loader run may outlive the window it posts to.
+    // No loader run may outlive the window it posts to; its notices die with the window.
     m_loaderConnection.CancelLoader();
+    m_fillRun = 0;
+    m_pendingFill = false;
 }
 
 void CNIVOR_TreeViewCtrl::OnSetFocus() {
@@ -498,6 +497,7 @@ void CNIVOR_TreeViewCtrl::OnMouseMove(std::uint32_t, ui::Point point) {
     CTreeViewCtrlWnd* window = ControlWindow();
     if (!window) return;
     const bool hit = nivor_treeview::CSizingStrip::Hit(window->GetClientRect(), m_ShowSplitter != 0, point);
+    if (m_pendingFill && !hit && !m_strip.Dragging()) return;  // the fill's pointer stays
     window->SetCursor(hit || m_strip.Dragging() ? ui::Cursor::SizeWE : ui::Cursor::Arrow);
 }
 

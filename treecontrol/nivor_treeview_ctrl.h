@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QPointer>
@@ -19,6 +20,8 @@
 #include "batch_event.h"
 #include "cabinet_list.h"
 #include "db_connection.h"
+#include "debug_log.h"
+#include "fill_batches.h"
 #include "focus_cycle.h"
 #include "sizing_strip.h"
 #include "statement_list.h"
@@ -27,6 +30,7 @@
 #include "ui/drawing_tools.h"
 #include "ui/geometry.h"
 #include "ui/messages.h"
+#include "ui/tree_view.h"
 
 namespace ui {
 class Button;
@@ -178,6 +182,8 @@ public:
     ui::Button* RequeryButton() const { return m_requeryButton.get(); }
     CDocTreeWnd* TreeWindow() const { return m_treeWnd.get(); }
     CTreeViewCtrlWnd* ControlWindow() const;
+    // The host's site (null before set_site): its services reach the children.
+    automation::ControlSite* Site() const { return m_site; }
 
     // --- the control window's handlers --------------------------------------------------------
     int OnCreate();
@@ -196,6 +202,34 @@ public:
     // True when handled; false passes the command on to the default handling.
     bool OnCommand(int id, int code, ui::Window* sender);
 
+    // --- fill (window thread) ------------------------------------------------------------------
+    // A fill has started its loader and no batch has come yet: a second fill start is ignored.
+    bool IsFillPending() const { return m_pendingFill; }
+    // The current fill's loader run has not ended yet; its number (0 when none is going).
+    bool IsFillLoading() const { return m_fillRun != 0; }
+    unsigned FillRun() const { return m_fillRun; }
+    // Where the loader hands its batches; they are placed on the window thread.
+    CFolderBatchTarget& FillBatchTarget() { return *m_fillTarget; }
+    // Makes the node of the cabinet at this position of the cabinet list, in list order among
+    // the cabinet nodes; none when the tree has no window.
+    ui::TreeItem CreateCabinetNode(int position);
+    // Makes the recent-documents cabinet's node when the list has that cabinet, and expands it
+    // when DefaultExpand names it.
+    void EnsureRecentCabinet();
+    bool IsDefaultExpanded(int cabinetId) const { return ::IsDefaultExpanded(m_DefaultExpand, cabinetId); }
+
+    // --- expansion (window thread) ------------------------------------------------------------
+    // Fills the node's children by its kind: documents of a folder, a document type or a
+    // document cabinet (queried once, while the node has no child), the deferred queue (listed
+    // at every call). A failing statement throws CDbException; nodes placed before it stay.
+    void ExpandNode(ui::TreeItem node);
+    void ListDeferredFolders(ui::TreeItem node);
+    void ListDeferredFiles(ui::TreeItem node);
+
+    // One line of the debug log beside the control's library (callers check DebugMode).
+    void WriteLog(std::string_view text) const { m_log.WriteLog(text); }
+    const std::filesystem::path& DebugLogPath() const { return m_log.Path(); }
+
 private:
     void DeclareMembers();
     bool CreateChildren(const ui::Rect& filterRect, const ui::Rect& buttonRect, const ui::Rect& treeRect);
@@ -203,6 +237,15 @@ private:
     nivor_treeview::FocusPlace FocusPlaceNow() const;
     void MoveFocus(nivor_treeview::FocusTarget target);
     void StartFill();
+    void OnFolderBatch(FolderBatch& batch);
+    // Places the batch's folders; a new fill started meanwhile (by a host's event handler)
+    // stops it.
+    void PlaceFolderBatch(const FolderBatch& batch);
+    void EndPendingFill();
+    void ClearTree();
+    void RunDocumentQuery(ui::TreeItem node);
+    // The path of a deferred file node, "" for any other node.
+    std::string DeferredFileOf(ui::TreeItem node) const;
     ui::COLORREF AmbientBackColor() const;
     ui::Font AmbientFont() const;
 
@@ -216,6 +259,12 @@ private:
     CTreeEntryArray m_folders;
     CTreeEntryArray m_documents;
     CCabinetList m_cabinets;
+    // The fill's state; the target outlives the loader connection that posts to it.
+    std::unique_ptr<CFillBatchTarget> m_fillTarget;
+    std::shared_ptr<CBatchEvent> m_fillEvent;
+    unsigned m_fillRun = 0;
+    bool m_pendingFill = false;
+    bool m_startingFill = false;
     CDbConnection m_loaderConnection;
     CDbConnection m_queryConnection;
     std::shared_ptr<CBatchEvent> m_batchEvent;
@@ -238,4 +287,5 @@ private:
     nivor_treeview::CSizingStrip m_strip;
     bool m_modified = false;
     bool m_automationCall = false;  // a database failure then goes to the caller, not a box
+    CDebugLog m_log;
 };

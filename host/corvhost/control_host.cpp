@@ -15,6 +15,7 @@
 #include "input_simulator.h"
 #include "output.h"
 #include "scripted_dialogs.h"
+#include "scripted_menus.h"
 
 namespace corvhost {
 
@@ -80,12 +81,15 @@ ControlHost::ControlHost()
     : container_(std::make_unique<QWidget>()),
       input_(std::make_unique<InputSimulator>(*container_)),
       dialogs_(std::make_unique<ScriptedDialogs>()),
+      menus_(std::make_unique<ScriptedMenus>()),
       site_([this](DispId id) { return property_name(id); }, [this](QSize size) { resize(size); }) {
     container_->setWindowTitle(QStringLiteral("corvhost"));
     site_.set_container(container_.get());
     // The control's dialogs, and any of the host's own, are answered by the script.
     site_.offer_service(automation::kDialogServiceName, static_cast<ui::DialogService*>(dialogs_.get()));
     previous_dialogs_ = ui::SetDialogService(dialogs_.get());
+    // So are its popup menus, which never wait for a person on a headless platform.
+    site_.offer_service(ui::kMenuTrackerServiceName, static_cast<ui::MenuTracker*>(menus_.get()));
     auto* follower = new ResizeFollower([this](QSize size) {
         if (!control_) return;
         if (auto* windowed = control_->windowed_control()) {
@@ -183,6 +187,21 @@ void ControlHost::dispatch(const Command& c) {
         expect_words(c, 1, 1, "answer-color COLOR|cancel");
         if (automation::names_equal(c.words[0], "cancel")) dialogs_->QueueColorAnswer(std::nullopt);
         else dialogs_->QueueColorAnswer(static_cast<ui::COLORREF>(number_of(c.words[0])));
+    } else if (v == "answer-dialog") {
+        expect_words(c, 3, 3, "answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick");
+        ui::ScriptedDialogService::DialogAnswer answer;
+        answer.caption = path_word(c.words[0]);
+        answer.item = path_word(c.words[1]);
+        const std::string action = lower(c.words[2]);
+        if (action == "ok") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::Ok;
+        else if (action == "cancel") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::Cancel;
+        else if (action == "dblclick") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::DoubleClick;
+        else fault("answer-dialog takes ok, cancel or dblclick");
+        dialogs_->QueueDialogAnswer(std::move(answer));
+    } else if (v == "answer-menu") {
+        expect_words(c, 1, 1, "answer-menu ID|cancel");
+        if (automation::names_equal(c.words[0], "cancel")) menus_->QueueAnswer(std::nullopt);
+        else menus_->QueueAnswer(static_cast<unsigned>(number_of(c.words[0])));
     } else if (v == "save") save_properties(c);
     else if (v == "load") load_properties(c);
     else if (v == "describe") describe();

@@ -24,6 +24,7 @@ namespace corvhost {
 
 class InputSimulator;
 class ScriptedDialogs;
+class ScriptedMenus;
 
 class ControlHost {
 public:
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<QWidget> container_;
     std::unique_ptr<InputSimulator> input_;
     std::unique_ptr<ScriptedDialogs> dialogs_;
+    std::unique_ptr<ScriptedMenus> menus_;
     ui::DialogService* previous_dialogs_ = nullptr;
     HostSite site_;
     std::shared_ptr<automation::Dispatch> control_;

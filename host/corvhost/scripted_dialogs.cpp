@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "automation/literal.h"
+#include "ui/dialog.h"
 #include "output.h"
 
 namespace corvhost {
@@ -45,6 +46,39 @@ std::optional<std::string> ScriptedDialogs::GetSaveFileName(QWidget* owner, cons
 std::optional<ui::COLORREF> ScriptedDialogs::ChooseColor(QWidget* owner, ui::COLORREF initial) {
     auto answer = ScriptedDialogService::ChooseColor(owner, initial);
     print_line("choose-color " + colour(initial) + " -> " + (answer ? colour(*answer) : std::string("cancel")));
+    return answer;
+}
+
+// A dialog of the control's own: its list is printed as the script sees it, then the answer.
+int ScriptedDialogs::RunDialog(QWidget* owner, ui::ModalDialog& dialog) {
+    class Listed : public ui::ModalDialog {
+    public:
+        explicit Listed(ui::ModalDialog& inner) : inner_(inner) {}
+        std::string DialogCaption() const override { return inner_.DialogCaption(); }
+        int RunModalLoop(QWidget* o) override { return inner_.RunModalLoop(o); }
+        bool OpenForScript(QWidget* o) override {
+            if (!inner_.OpenForScript(o)) return false;
+            items = inner_.ScriptItems();
+            return true;
+        }
+        std::vector<std::string> ScriptItems() const override { return inner_.ScriptItems(); }
+        bool ScriptSelectItem(const std::string& text) override { return inner_.ScriptSelectItem(text); }
+        bool ScriptDoubleClickSelected() override { return inner_.ScriptDoubleClickSelected(); }
+        bool ScriptPressButton(int id) override { return inner_.ScriptPressButton(id); }
+        bool HasEnded() const override { return inner_.HasEnded(); }
+        int EndCode() const override { return inner_.EndCode(); }
+        void CloseAfterScript() override { inner_.CloseAfterScript(); }
+        std::vector<std::string> items;
+
+    private:
+        ui::ModalDialog& inner_;
+    } listed(dialog);
+    const int answer = ScriptedDialogService::RunDialog(owner, listed);
+    std::string line = "dialog " + quoted(dialog.DialogCaption()) + " items";
+    for (const std::string& item : listed.items) line += " " + quoted(item);
+    const auto records = Records();
+    line += " " + (records.empty() ? std::string("cancel") : records.back().text) + " -> " + std::to_string(answer);
+    print_line(line);
     return answer;
 }
 

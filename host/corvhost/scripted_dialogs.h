@@ -5,6 +5,7 @@
 //   open-file "title" "proposed name" -> "/path" | cancel
 //   save-file ...
 //   choose-color 0x00FF0000 -> 0x000000FF | cancel
+//   dialog "Select Template" items "a" "b" select "b" ok -> 1
 #pragma once
 
 #include "ui/dialogs.h"
@@ -18,6 +19,7 @@ public:
     std::optional<std::string> GetOpenFileName(QWidget* owner, const ui::FileDialogRequest& request) override;
     std::optional<std::string> GetSaveFileName(QWidget* owner, const ui::FileDialogRequest& request) override;
     std::optional<ui::COLORREF> ChooseColor(QWidget* owner, ui::COLORREF initial) override;
+    int RunDialog(QWidget* owner, ui::ModalDialog& dialog) override;
 };
 
 }  // namespace corvhost

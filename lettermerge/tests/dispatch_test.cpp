@@ -1,6 +1,10 @@
 // The dispatch interface _DCvnword as a host sees it through invoke.
+#include <stdlib.h>
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "automation/error.h"
@@ -57,7 +61,10 @@ TEST(CvnwordDispatch, EveryMethodAsDeclared) {
     }
     EXPECT_EQ(info.members().size(), rows.size());
     EXPECT_TRUE(info.events().empty());
-    EXPECT_EQ(control.windowed_control(), nullptr);  // invisible: no window at all
+    // Invisible: it takes the host's site (dialogs, container window) but makes no window.
+    ASSERT_NE(control.windowed_control(), nullptr);
+    EXPECT_TRUE(control.windowed_control()->invisible_at_run_time());
+    EXPECT_EQ(control.windowed_control()->create_window(nullptr), nullptr);
 }
 
 TEST(CvnwordDispatch, CallsReachTheListsWithCoercedArguments) {
@@ -71,15 +78,18 @@ TEST(CvnwordDispatch, CallsReachTheListsWithCoercedArguments) {
     EXPECT_TRUE(control.DebugMode());
 }
 
-// Merges this build cannot do must not answer 0 as if the letter had been made.
-TEST(CvnwordDispatch, UnservedMethodsRaiseInsteadOfReportingSuccess) {
+// EditPicture answers once the picture editor has ended; here it ends before showing a window.
+TEST(CvnwordDispatch, EditPictureAnswersWhenTheEditorEnds) {
+    char folder[] = "/tmp/cvnword_picture_XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ::setenv("CORVANE_DESKTOP_DIR", (std::string(folder) + "/desktop").c_str(), 1);
+    ::setenv("CORVANE_PAINT_TEST_ACTIONS", "exit-at-once", 1);
     CCvnwordCtrl control("");
-    for (automation::DispId id : {1, 6}) {
-        std::vector<Variant> args(6, Variant(std::string("x")));
-        EXPECT_THROW(control.invoke(id, InvokeKind::Method, args), automation::Error) << id;
-    }
-    std::vector<Variant> pic = {Variant(std::string("a.bmp"))};
-    EXPECT_THROW(control.invoke(4, InvokeKind::Method, pic), automation::Error);
+    std::vector<Variant> pic = {Variant(std::string(folder) + "/a b.bmp")};
+    EXPECT_EQ(control.invoke(4, InvokeKind::Method, pic), Variant(int32_t(0)));
+    ::unsetenv("CORVANE_PAINT_TEST_ACTIONS");
+    ::unsetenv("CORVANE_DESKTOP_DIR");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(CvnwordDispatch, Identity) {

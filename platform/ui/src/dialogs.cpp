@@ -8,6 +8,7 @@
 #include <atomic>
 #include <sstream>
 
+#include "ui/dialog.h"
 #include "ui/qt_bridge.h"
 
 namespace ui {
@@ -112,7 +113,55 @@ std::optional<COLORREF> QtDialogService::ChooseColor(QWidget* owner, COLORREF in
   return FromQColor(c);
 }
 
+int DialogService::RunDialog(QWidget* owner, ModalDialog& dialog) { return dialog.RunModalLoop(owner); }
+
 // --- scripted answers ------------------------------------------------------------------------
+
+void ScriptedDialogService::QueueDialogAnswer(DialogAnswer answer) {
+  std::lock_guard lock(mutex_);
+  dialog_answers_.push_back(std::move(answer));
+}
+
+int ScriptedDialogService::RunDialog(QWidget* owner, ModalDialog& dialog) {
+  const std::string caption = dialog.DialogCaption();
+  std::optional<DialogAnswer> answer;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = dialog_answers_.begin(); it != dialog_answers_.end(); ++it) {
+      if (it->caption.empty() || it->caption == caption) {
+        answer = std::move(*it);
+        dialog_answers_.erase(it);
+        break;
+      }
+    }
+  }
+  // The dialog may show message boxes of its own while it is answered: no lock is held here.
+  std::string given = "cancel";
+  if (!dialog.OpenForScript(owner)) {
+    std::lock_guard lock(mutex_);
+    records_.push_back({Record::Kind::Dialog, "not opened", caption, 0, IDCANCEL});
+    return IDCANCEL;
+  }
+  if (answer) {
+    given.clear();
+    if (!answer->item.empty()) {
+      given = dialog.ScriptSelectItem(answer->item) ? "select \"" + answer->item + "\" " : "no item \"" + answer->item + "\" ";
+    }
+    switch (answer->action) {
+      case DialogAnswer::Action::Ok: given += "ok"; dialog.ScriptPressButton(IDOK); break;
+      case DialogAnswer::Action::Cancel: given += "cancel"; dialog.ScriptPressButton(IDCANCEL); break;
+      case DialogAnswer::Action::DoubleClick: given += "dblclick"; dialog.ScriptDoubleClickSelected(); break;
+    }
+  } else {
+    dialog.ScriptPressButton(IDCANCEL);
+  }
+  if (!dialog.HasEnded()) given += ", still open: cancel";
+  dialog.CloseAfterScript();
+  const int result = dialog.EndCode();
+  std::lock_guard lock(mutex_);
+  records_.push_back({Record::Kind::Dialog, given, caption, 0, result});
+  return result;
+}
 
 void ScriptedDialogService::QueueMessageBoxAnswer(int result) {
   std::lock_guard lock(mutex_);
@@ -145,6 +194,7 @@ std::string ScriptedDialogService::Transcript() const {
       case Record::Kind::OpenFile: out << "OpenFile(\"" << r.text << "\", \"" << r.caption << "\")"; break;
       case Record::Kind::SaveFile: out << "SaveFile(\"" << r.text << "\", \"" << r.caption << "\")"; break;
       case Record::Kind::Color: out << "ChooseColor(" << r.flags << ")"; break;
+      case Record::Kind::Dialog: out << "Dialog(\"" << r.caption << "\", " << r.text << ") = " << r.answer; break;
     }
     out << '\n';
   }
@@ -156,6 +206,7 @@ void ScriptedDialogService::Clear() {
   message_answers_.clear();
   file_answers_.clear();
   color_answers_.clear();
+  dialog_answers_.clear();
   records_.clear();
 }
 

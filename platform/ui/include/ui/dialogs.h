@@ -15,6 +15,8 @@ class QWidget;
 
 namespace ui {
 
+class ModalDialog;
+
 // MessageBox flags: buttons, icon and default button.
 enum MessageBoxFlag : unsigned {
   MB_OK = 0x0000,
@@ -68,6 +70,9 @@ class DialogService {
   virtual std::optional<std::string> GetSaveFileName(QWidget* owner, const FileDialogRequest& request) = 0;
   // The chosen colour, or nothing when cancelled.
   virtual std::optional<COLORREF> ChooseColor(QWidget* owner, COLORREF initial) = 0;
+  // A dialog of the system's own (ui::Dialog); by default shown and waited for. Returns its end
+  // code (IDOK, IDCANCEL ...).
+  virtual int RunDialog(QWidget* owner, ModalDialog& dialog);
 };
 
 // Real Qt dialogs, modal to the owner.
@@ -84,9 +89,9 @@ class QtDialogService : public DialogService {
 class ScriptedDialogService : public DialogService {
  public:
   struct Record {
-    enum class Kind { MessageBox, OpenFile, SaveFile, Color };
+    enum class Kind { MessageBox, OpenFile, SaveFile, Color, Dialog };
     Kind kind;
-    std::string text;     // message text, or the file dialog's title
+    std::string text;     // message text, the file dialog's title, or the dialog's answer
     std::string caption;  // message caption, or the proposed file name
     unsigned flags = 0;   // message box flags
     int answer = 0;       // the message box result given
@@ -95,6 +100,18 @@ class ScriptedDialogService : public DialogService {
   void QueueMessageBoxAnswer(int result);
   void QueueFileAnswer(std::optional<std::string> path);
   void QueueColorAnswer(std::optional<COLORREF> color);
+
+  // The answer to the next dialog of the system's own with this caption (any caption when
+  // empty): the list item to select by its text (none when empty), then OK, Cancel or a double
+  // click on the selected item. A dialog without an answer is cancelled; one that stays open
+  // after its answer (OK with nothing selected) is cancelled too, so nothing ever waits.
+  struct DialogAnswer {
+    enum class Action { Ok, Cancel, DoubleClick };
+    std::string caption;
+    std::string item;
+    Action action = Action::Ok;
+  };
+  void QueueDialogAnswer(DialogAnswer answer);
 
   std::vector<Record> Records() const;
   // One line a request: MessageBox("caption", "text", flags) = result; OpenFile("title") ...
@@ -105,9 +122,11 @@ class ScriptedDialogService : public DialogService {
   std::optional<std::string> GetOpenFileName(QWidget* owner, const FileDialogRequest& request) override;
   std::optional<std::string> GetSaveFileName(QWidget* owner, const FileDialogRequest& request) override;
   std::optional<COLORREF> ChooseColor(QWidget* owner, COLORREF initial) override;
+  int RunDialog(QWidget* owner, ModalDialog& dialog) override;
 
  private:
   mutable std::mutex mutex_;
+  std::deque<DialogAnswer> dialog_answers_;
   std::deque<int> message_answers_;
   std::deque<std::optional<std::string>> file_answers_;
   std::deque<std::optional<COLORREF>> color_answers_;

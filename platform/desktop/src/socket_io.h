@@ -1,0 +1,20 @@
+// Local stream sockets carrying one request line and one answer line.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace desktop::detail {
+
+// A connected socket, or -1 when nobody listens there.
+int connect_to(const std::filesystem::path& path);
+// A listening socket bound to the path (a stale socket file there is replaced); -1 on failure.
+int listen_at(const std::filesystem::path& path);
+
+bool write_line(int fd, const std::string& line);
+// Up to the first line break or the end; nothing when the time runs out first.
+std::optional<std::string> read_line(int fd, std::chrono::milliseconds timeout);
+
+}  // namespace desktop::detail

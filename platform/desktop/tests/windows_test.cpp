@@ -1,0 +1,131 @@
+#include "desktop/windows.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+#include "desktop/request_server.h"
+#include "desktop/session.h"
+#include "desktop/window_record.h"
+#include "desktop_fixture.h"
+#include "os/child_process.h"
+#include "os/whole_file.h"
+
+namespace {
+
+using namespace desktop;
+
+using WindowsTest = DesktopTest;
+
+// A record as a process that has ended left it behind.
+void leave_stale_window(WindowHandle handle, pid_t pid, std::uint64_t started) {
+  WindowRecord record;
+  record.handle = handle;
+  record.pid = pid;
+  record.process_started = started;
+  record.z = ~0ull >> 1;  // would be the topmost
+  record.title = "stale - Paint";
+  ASSERT_TRUE(os::write_whole_file((desktop::session_subfolder("windows") / (std::to_string(handle) + ".window")).string(),
+                                   format_window_record(record)));
+}
+
+TEST_F(WindowsTest, TopmostFirstAndOnlyWindowsOfRunningProcesses) {
+  PublishedWindow a("a"), b("b"), c("c");
+  a.raise();
+
+  auto ended = os::ChildProcess::start({"true"});
+  ASSERT_TRUE(ended.started());
+  ended.wait();
+  const WindowRecord mine = a.record();
+  leave_stale_window(11, ended.pid(), 1);
+  leave_stale_window(12, ::getpid(), mine.process_started + 1);  // the id of a later process
+
+  EXPECT_EQ(top_level_windows(), (std::vector<WindowHandle>{a.handle(), c.handle(), b.handle()}));
+  EXPECT_FALSE(is_window(11));
+  EXPECT_FALSE(is_window(12));
+  EXPECT_FALSE(window_text(11, 100).has_value());
+  EXPECT_FALSE(std::filesystem::exists(desktop() / "windows" / "11.window"));  // cleared away
+  EXPECT_EQ(window_process_id(b.handle()), ::getpid());
+}
+
+TEST_F(WindowsTest, WindowDetails) {
+  PublishedWindow main("picture.png - Paint");
+  PublishedWindow popup("Colours", main.handle());
+  EXPECT_EQ(window_parent(main.handle()), 0u);
+  EXPECT_EQ(window_parent(popup.handle()), main.handle());
+  EXPECT_EQ(window_text(main.handle(), 999), "picture.png - Paint");
+  EXPECT_EQ(window_text(main.handle(), 7), "picture");
+
+  EXPECT_FALSE(window_menu(main.handle()).has_value());
+  main.set_menus(true, {Menu{"&File", {MenuItem{1, "&Open", false, false}, MenuItem{0, "", false, true}}},
+                        Menu{"&Edit\tx=%", {MenuItem{2, "Undo\tCtrl+Z", true, false}}}});
+  const auto bar = window_menu(main.handle());
+  ASSERT_TRUE(bar.has_value());
+  EXPECT_FALSE(sub_menu(*bar, 2).has_value());
+  const auto edit = sub_menu(*bar, 1);
+  ASSERT_TRUE(edit.has_value());
+  const auto items = menu_items(*edit);
+  ASSERT_TRUE(items.has_value());
+  ASSERT_EQ(items->size(), 1u);
+  EXPECT_EQ(items->front().text, "Undo\tCtrl+Z");
+  EXPECT_TRUE(items->front().checked);
+  EXPECT_TRUE(menu_items(*sub_menu(*bar, 0))->at(1).separator);
+}
+
+class RecordingHandler : public WindowRequestHandler {
+ public:
+  bool insert_menu_item(WindowHandle window, int submenu, int position, const MenuItem& item) override {
+    inserted.push_back(item.text + "@" + std::to_string(submenu) + ":" + std::to_string(position));
+    return submenu == 0;
+  }
+  bool choose_menu_command(WindowHandle, std::uint32_t command) override {
+    chosen.push_back(command);
+    return true;
+  }
+  std::int64_t handle_message(const Message& message) override {
+    messages.push_back(message.message);
+    return static_cast<std::int64_t>(message.wparam) * 2;
+  }
+  std::vector<std::string> inserted;
+  std::vector<std::uint32_t> chosen;
+  std::vector<std::uint32_t> messages;
+};
+
+bool wait_readable(int fd) {
+  pollfd watch{fd, POLLIN, 0};
+  return ::poll(&watch, 1, 2000) == 1;
+}
+
+TEST_F(WindowsTest, RequestsReachTheOwningProgram) {
+  RecordingHandler handler;
+  RequestServer server(handler);
+  PublishedWindow window("w");
+  window.set_menus(true, {Menu{"File", {}}});
+
+  EXPECT_TRUE(insert_menu_item(MenuRef{window.handle(), 0}, 3, MenuItem{2805, "Save\tto %", true, false}));
+  EXPECT_FALSE(insert_menu_item(MenuRef{window.handle(), 1}, 0, MenuItem{1, "x", false, false}));  // refused
+  EXPECT_FALSE(insert_menu_item(MenuRef{window.handle(), -1}, 0, MenuItem{1, "x", false, false}));  // not a pull-down
+  EXPECT_EQ(handler.inserted, (std::vector<std::string>{"Save\tto %@0:3", "x@1:0"}));
+  EXPECT_EQ(send_message(Message{window.handle(), kCommandMessage, 21, 0}), 42);
+  EXPECT_TRUE(choose_menu_command(window.handle(), 9));
+  EXPECT_EQ(handler.chosen, (std::vector<std::uint32_t>{9}));
+
+  // A posted message waits in the socket until the program's loop serves it.
+  EXPECT_TRUE(post_message(Message{window.handle(), kCloseMessage, 0, 0}));
+  EXPECT_EQ(handler.messages.size(), 1u);
+  ASSERT_TRUE(wait_readable(server.socket()));
+  server.serve_pending();
+  EXPECT_EQ(handler.messages, (std::vector<std::uint32_t>{kCommandMessage, kCloseMessage}));
+}
+
+TEST_F(WindowsTest, RequestsForMissingWindowsFail) {
+  PublishedWindow unserved("no server in this process");
+  EXPECT_FALSE(send_message(Message{unserved.handle(), kCommandMessage, 1, 0}).has_value());
+  EXPECT_FALSE(post_message(Message{unserved.handle(), kCloseMessage, 0, 0}));
+  EXPECT_FALSE(post_message(Message{12345, kCloseMessage, 0, 0}));
+  EXPECT_FALSE(choose_menu_command(12345, 1));
+}
+
+}  // namespace

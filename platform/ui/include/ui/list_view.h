@@ -1,0 +1,69 @@
+// A list control in report view: columns with headings, items with a small image, one
+// selection or many. Items are addressed by their index in the order shown; with
+// LVS_SORTASCENDING an inserted item takes its place by text (letters compared without case).
+// The parent hears of a double click as NM_DBLCLK and of a change of selection as
+// LVN_ITEMCHANGED, through OnNotify.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/window.h"
+
+class QTreeWidget;
+
+namespace ui {
+
+class ImageList;
+
+enum ListViewStyle : std::uint32_t {
+  LVS_REPORT = 0x0001,
+  LVS_SINGLESEL = 0x0004,
+  LVS_SHOWSELALWAYS = 0x0008,
+  LVS_SORTASCENDING = 0x0010,
+};
+
+enum ListColumnFormat : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER = 2 };
+enum ListImageKind : int { LVSIL_NORMAL = 0, LVSIL_SMALL = 1 };
+enum ListNextFlag : unsigned { LVNI_ALL = 0, LVNI_SELECTED = 2 };
+enum ListNotifyCode : int { LVN_ITEMCHANGED = -101 };
+
+class ListView : public Window {
+ public:
+  ListView();
+  ~ListView() override;
+
+  // Returns the column's index, or -1.
+  int InsertColumn(int index, const std::string& heading, int format = LVCFMT_LEFT, int width = -1);
+  int GetColumnWidth(int column) const;
+  std::string GetColumnHeading(int column) const;
+  // The list keeps a pointer; the image list must outlive it. Returns the one set before.
+  ImageList* SetImageList(ImageList* images, int kind = LVSIL_SMALL);
+
+  // Returns the new item's index (its place in the sorted order with LVS_SORTASCENDING), or -1.
+  int InsertItem(int index, const std::string& text, int image = -1);
+  bool DeleteAllItems();
+  int GetItemCount() const;
+  std::string GetItemText(int item, int column = 0) const;
+  int GetItemImage(int item) const;
+  // The next item after `start` (-1: from the first) that matches the flags; -1 when none.
+  int GetNextItem(int start, unsigned flags) const;
+  // Selects the item (alone with LVS_SINGLESEL) or takes its selection away.
+  bool SetItemSelected(int item, bool selected);
+  // The first item whose text equals `text`, or -1.
+  int FindItem(const std::string& text) const;
+  // The item's rectangle in the list's client coordinates (empty for a bad index).
+  Rect GetItemRect(int item) const;
+
+ protected:
+  int OnCreate() override;
+  void OnSize(int type, int cx, int cy) override;
+
+ private:
+  void Notify(int code);
+
+  QTreeWidget* tree_;
+  ImageList* small_images_ = nullptr;
+};
+
+}  // namespace ui

@@ -1,0 +1,150 @@
+#include "ui/list_view.h"
+
+#include <QHeaderView>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include "ui/image_list.h"
+#include "ui/qt_bridge.h"
+
+namespace ui {
+
+ListView::ListView() : tree_(new QTreeWidget(this)) {
+  tree_->setRootIsDecorated(false);
+  tree_->setItemsExpandable(false);
+  tree_->setUniformRowHeights(true);
+  tree_->setColumnCount(0);
+  tree_->setFrameShape(QFrame::NoFrame);
+  tree_->setIconSize(QSize(16, 16));
+  tree_->header()->setSectionsMovable(false);
+  tree_->header()->setStretchLastSection(false);
+  QObject::connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { Notify(NM_DBLCLK); });
+  QObject::connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { Notify(LVN_ITEMCHANGED); });
+}
+
+ListView::~ListView() = default;
+
+int ListView::OnCreate() {
+  const std::uint32_t style = GetStyle();
+  tree_->setSelectionMode((style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
+                                                  : QAbstractItemView::ExtendedSelection);
+  tree_->setFont(ToQFont(GetFont()));
+  tree_->setHeaderHidden(!(style & LVS_REPORT));
+  return Window::OnCreate();
+}
+
+void ListView::OnSize(int type, int cx, int cy) {
+  const QPoint origin = ClientOrigin();
+  tree_->setGeometry(origin.x(), origin.y(), cx, cy);
+  Window::OnSize(type, cx, cy);
+}
+
+void ListView::Notify(int code) {
+  if (!IsWindow()) return;
+  NotifyHeader header;
+  header.code = code;
+  SendNotify(header);
+}
+
+int ListView::InsertColumn(int index, const std::string& heading, int format, int width) {
+  const int count = tree_->columnCount();
+  if (index < 0) return -1;
+  index = std::min(index, count);
+  QTreeWidgetItem* head = tree_->headerItem();
+  QStringList headings;
+  for (int c = 0; c < count; ++c) headings << head->text(c);
+  headings.insert(index, ToQString(heading));
+  tree_->setColumnCount(count + 1);
+  tree_->setHeaderLabels(headings);
+  const Qt::Alignment align = format == LVCFMT_RIGHT    ? Qt::AlignRight
+                              : format == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                        : Qt::AlignLeft;
+  head->setTextAlignment(index, align | Qt::AlignVCenter);
+  if (width >= 0) tree_->setColumnWidth(index, width);
+  return index;
+}
+
+int ListView::GetColumnWidth(int column) const {
+  return column >= 0 && column < tree_->columnCount() ? tree_->columnWidth(column) : 0;
+}
+
+std::string ListView::GetColumnHeading(int column) const {
+  return column >= 0 && column < tree_->columnCount() ? FromQString(tree_->headerItem()->text(column)) : "";
+}
+
+ImageList* ListView::SetImageList(ImageList* images, int kind) {
+  if (kind != LVSIL_SMALL) return nullptr;
+  ImageList* before = small_images_;
+  small_images_ = images;
+  if (images) tree_->setIconSize(QSize(images->GetIconSize().cx, images->GetIconSize().cy));
+  return before;
+}
+
+int ListView::InsertItem(int index, const std::string& text, int image) {
+  if (index < 0 || tree_->columnCount() == 0) return -1;
+  const QString label = ToQString(text);
+  int at = std::min(index, tree_->topLevelItemCount());
+  if (GetStyle() & LVS_SORTASCENDING) {
+    at = 0;
+    const int count = tree_->topLevelItemCount();
+    while (at < count && QString::compare(tree_->topLevelItem(at)->text(0), label, Qt::CaseInsensitive) <= 0) ++at;
+  }
+  auto* item = new QTreeWidgetItem;
+  item->setText(0, label);
+  item->setData(0, Qt::UserRole, image);
+  if (small_images_ && image >= 0 && image < small_images_->GetImageCount()) {
+    item->setIcon(0, QIcon(QPixmap::fromImage(small_images_->GetIcon(image).image())));
+  }
+  tree_->insertTopLevelItem(at, item);
+  return at;
+}
+
+bool ListView::DeleteAllItems() {
+  tree_->clear();
+  return true;
+}
+
+int ListView::GetItemCount() const { return tree_->topLevelItemCount(); }
+
+std::string ListView::GetItemText(int item, int column) const {
+  const QTreeWidgetItem* it = item >= 0 ? tree_->topLevelItem(item) : nullptr;
+  return it ? FromQString(it->text(column)) : "";
+}
+
+int ListView::GetItemImage(int item) const {
+  const QTreeWidgetItem* it = item >= 0 ? tree_->topLevelItem(item) : nullptr;
+  return it ? it->data(0, Qt::UserRole).toInt() : -1;
+}
+
+int ListView::GetNextItem(int start, unsigned flags) const {
+  for (int i = std::max(start + 1, 0); i < tree_->topLevelItemCount(); ++i) {
+    if (!(flags & LVNI_SELECTED) || tree_->topLevelItem(i)->isSelected()) return i;
+  }
+  return -1;
+}
+
+bool ListView::SetItemSelected(int item, bool selected) {
+  QTreeWidgetItem* it = item >= 0 ? tree_->topLevelItem(item) : nullptr;
+  if (!it) return false;
+  if (selected && (GetStyle() & LVS_SINGLESEL)) tree_->clearSelection();
+  it->setSelected(selected);
+  if (selected) tree_->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+  return true;
+}
+
+int ListView::FindItem(const std::string& text) const {
+  const QString label = ToQString(text);
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+    if (tree_->topLevelItem(i)->text(0) == label) return i;
+  }
+  return -1;
+}
+
+Rect ListView::GetItemRect(int item) const {
+  QTreeWidgetItem* it = item >= 0 ? tree_->topLevelItem(item) : nullptr;
+  if (!it) return Rect();
+  const QRect r = tree_->visualItemRect(it).translated(tree_->viewport()->mapTo(this, QPoint(0, 0)) - ClientOrigin());
+  return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+}  // namespace ui

@@ -1,0 +1,100 @@
+// The context menu as a host meets it, in a real corvhost process on the real library and a
+// SQLite base: the menu is printed when it is tracked, the script answers it (or dismisses it),
+// the host's PopupMenu handler changes it, and an unanswered menu never waits for anyone.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <fstream>
+
+#include "corvhost_process.h"
+#include "nivor_treeview_identity.h"
+#include "odbc_session.h"
+#include "test_databases.h"
+
+namespace {
+
+using samples::testing::Driver;
+
+// The lines from the first one that starts with the prefix on.
+std::vector<std::string> From(const std::vector<std::string>& lines, const std::string& prefix) {
+    const auto first = std::find_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    return {first, lines.end()};
+}
+
+TEST(TreeWindowHost, TheScriptAnswersTheContextMenu) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::string why;
+    const auto db = samples::testing::fresh_database(Driver::SQLite, &why);
+    ASSERT_TRUE(db) << why;
+    samples::testing::create_document_schema(*db);
+    samples::docbase::OdbcSession session("DSN=" + db->dsn + ";");
+    session.execute("INSERT INTO tzo_cabinet (id, description, icon_location, seq_no) VALUES "
+                    "(1, 'Patients', NULL, 1)");
+    session.execute("INSERT INTO tzo_cab_menu_xref (menu_id, cabinet_id, menu_group_id) VALUES (4, 1, 1)");
+    session.execute(
+        "INSERT INTO tzo_menu (menu_id, node_level, menu_type, seq_id, description, action_id, pic_id) VALUES "
+        "(4, 0, 'S', 1, 'Open', 12, 3), (4, 0, 'S', 2, '-', 0, 0), (4, 0, 'S', 3, 'Print', 20, 0)");
+
+    const QString registry = dir.filePath("registry.ini");
+    const HostRun registered =
+        RunCorvhost(CORVHOST_PATH, {"--registry", registry, "--register", NIVOR_LIBRARY}, dir.path());
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    {
+        // The cabinet's row is the tree's first: 16 pixels from y = 23, its label from x = 36.
+        std::ofstream script(dir.filePath("menu.corvhost").toStdString());
+        script << "create " << nivor_treeview::kControlProgId << "\n"
+               << "resize 300 200\n"
+               << "on SqlRequest do call SqlInit 0 \"SELECT 1, 'F1', 'Smith', '1'\" 1\n"
+               << "call Init \"" << db->dsn << "\" \"\" \"\" \"\"\n"
+               << "call Requery\n"
+               << "wait 300\n"
+               << "click 50 31\n"
+               << "echo first\n"
+               << "on PopupMenu do call DeactivateMenuItem 20\n"
+               << "answer-menu 196620\n"
+               << "click 50 31 right\n"
+               << "echo second\n"
+               << "answer-menu cancel\n"
+               << "click 50 31 right\n"
+               << "echo third\n"
+               << "click 50 31 right\n"
+               << "quit\n";
+    }
+    const HostRun run = RunCorvhost(CORVHOST_PATH, {"--registry", registry, "menu.corvhost"}, dir.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    const std::vector<std::string> expected = {
+        "first",
+        "event PopupMenu()",
+        "= empty",
+        "menu 3 items",
+        "  item 196620 \"Open\"",
+        "  separator",
+        "  item 20 \"Print\" disabled",
+        "menu -> 196620",
+        "event CabinetCommand(1, 12)",
+        "second",
+        "event PopupMenu()",
+        "= empty",
+        "menu 3 items",
+        "  item 196620 \"Open\"",
+        "  separator",
+        "  item 20 \"Print\" disabled",
+        "menu -> cancel",
+        "third",
+        "event PopupMenu()",
+        "= empty",
+        "menu 3 items",
+        "  item 196620 \"Open\"",
+        "  separator",
+        "  item 20 \"Print\" disabled",
+        "menu -> cancel",
+    };
+    const std::vector<std::string> lines = Lines(run.out);
+    EXPECT_EQ(From(lines, "first"), expected) << run.out;
+}
+
+}  // namespace
