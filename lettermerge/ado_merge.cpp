@@ -33,14 +33,8 @@ int32_t CCvnwordCtrl::MakeNewDoc(const std::string& templates_fullpath, const st
         return cvnword::kMergeFailed;
     }
 
-    WriteLog("Create Word App");
-    std::optional<CWordMerge> word;
-    try {
-        word.emplace(m_letterOptions, [this](std::string_view line) { WriteLog(line); });
-    } catch (const std::exception&) {
-        ShowMessage("Couldn't start Word and get Application object.");
-        return cvnword::kMergeFailed;
-    }
+    std::optional<CWordMerge> word = StartWord();
+    if (!word) return cvnword::kMergeFailed;
 
     // A data error ends the merge: the word processor goes without the letter.
     const auto quitByException = [&](const std::string& description) {

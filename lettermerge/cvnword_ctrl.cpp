@@ -23,7 +23,7 @@ CCvnwordCtrl::CCvnwordCtrl()
 CCvnwordCtrl::CCvnwordCtrl(std::filesystem::path logFile)
     : DispatchObject(cvnword::kDispInterfaceName, cvnword::kEventInterfaceName),
       m_log(std::move(logFile), CDebugLog::LineEnd::CRLF) {
-    cvnword::KeepOdbcSettingsLoaded();
+    KeepOdbcSettingsLoaded();
     DeclareMembers();
 }
 
@@ -50,6 +50,17 @@ int32_t CCvnwordCtrl::ContainerWindowNumber() const {
 
 void CCvnwordCtrl::ShowMessage(const std::string& text) const {
     Dialogs().MessageBox(ContainerWindow(), text, cvnword::kMessageCaption, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+}
+
+std::optional<CWordMerge> CCvnwordCtrl::StartWord() {
+    WriteLog("Create Word App");
+    std::optional<CWordMerge> word;
+    try {
+        word.emplace(m_letterOptions, [this](std::string_view line) { WriteLog(line); });
+    } catch (const std::exception&) {
+        ShowMessage("Couldn't start Word and get Application object.");
+    }
+    return word;
 }
 
 int32_t CCvnwordCtrl::EditPicture(const std::string& pic_path) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 #include "debug_log.h"
 #include "docauto/application.h"
 #include "text_list.h"
+#include "word_merge.h"
 
 namespace ui {
 class DialogService;
@@ -77,6 +79,8 @@ private:
     // The container window as the number the template's macro gets; 0 when there is none.
     int32_t ContainerWindowNumber() const;
     void ShowMessage(const std::string& text) const;
+    // The word processor for one merge; none (after the user was told) when it cannot start.
+    std::optional<CWordMerge> StartWord();
 
     CTextList m_statements;
     CTextList m_columnLists;

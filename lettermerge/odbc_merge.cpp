@@ -32,14 +32,8 @@ int32_t CCvnwordCtrl::MakeNewDocODBC(const std::string& templates_fullpath, cons
         return cvnword::kMergeFailed;
     }
 
-    WriteLog("Create Word App");
-    std::optional<CWordMerge> word;
-    try {
-        word.emplace(m_letterOptions, [this](std::string_view line) { WriteLog(line); });
-    } catch (const std::exception&) {
-        ShowMessage("Couldn't start Word and get Application object.");
-        return cvnword::kMergeFailed;
-    }
+    std::optional<CWordMerge> word = StartWord();
+    if (!word) return cvnword::kMergeFailed;
 
     try {
         word->NewLetter(*templatePath);

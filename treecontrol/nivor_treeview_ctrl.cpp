@@ -42,7 +42,7 @@ CNIVOR_TreeViewCtrl::CNIVOR_TreeViewCtrl()
     : DispatchObject(nivor_treeview::kDispInterfaceName, nivor_treeview::kEventInterfaceName),
       m_log(CDebugLog::PathBesideModule(reinterpret_cast<const void*>(&ModuleAnchor))) {
     m_fillTarget = std::make_unique<CFillBatchTarget>([this](FolderBatch& batch) { OnFolderBatch(batch); });
-    nivor_treeview::KeepOdbcSettingsLoaded();
+    KeepOdbcSettingsLoaded();
     DeclareMembers();
 }
 

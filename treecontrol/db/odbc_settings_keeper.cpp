@@ -2,8 +2,6 @@
 
 #include <odbcinst.h>
 
-namespace cvnword {
-
 void KeepOdbcSettingsLoaded() {
     // Any call links the library into this one, which is all that is needed.
     static const bool loaded = [] {
@@ -13,5 +11,3 @@ void KeepOdbcSettingsLoaded() {
     }();
     (void)loaded;
 }
-
-}  // namespace cvnword
