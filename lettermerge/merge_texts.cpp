@@ -7,9 +7,11 @@ namespace {
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
 
 std::string Quoted(std::string_view value) {
+    // A leading single quote would open a quoted value too, one that a later value could close.
     const bool plain = value.find_first_of(";\"") == std::string_view::npos &&
                        (value.empty() || (kBlanks.find(value.front()) == std::string_view::npos &&
-                                          kBlanks.find(value.back()) == std::string_view::npos));
+                                          kBlanks.find(value.back()) == std::string_view::npos &&
+                                          value.front() != '\''));
     if (plain) return std::string(value);
     std::string text = "\"";
     for (char c : value) {

@@ -15,8 +15,8 @@ std::string TrimmedValue(std::string_view text);
 
 // The macro's connection text: "Provider=MSDASQL.1;Persist Security Info=False;" then
 // "FILEDSN=" (for a name ending in ".dsn", any case) or "Data Source=", ";User ID=", ";Password=".
-// The data source keeps its case. A value holding ';' or '"' or outer blanks is written in
-// double quotes with '"' doubled, so no value adds a keyword. Without the password the text
-// ends with "Password=": that form is the one a log gets.
+// The data source keeps its case. A value holding ';' or '"', outer blanks or a leading "'"
+// is written in double quotes with '"' doubled, so no value adds a keyword. Without the
+// password the text ends with "Password=": that form is the one a log gets.
 std::string BuildAdoConnectText(std::string_view dataSource, std::string_view user,
                                 std::string_view password, bool withPassword = true);

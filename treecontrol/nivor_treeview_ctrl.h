@@ -239,7 +239,7 @@ private:
     void StartFill();
     void OnFolderBatch(FolderBatch& batch);
     // Places the batch's folders; a new fill started meanwhile (by a host's event handler)
-    // stops it.
+    // stops it. The first expansion that failed is thrown once the batch is placed.
     void PlaceFolderBatch(const FolderBatch& batch);
     void EndPendingFill();
     void ClearTree();

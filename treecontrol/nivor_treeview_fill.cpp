@@ -1,8 +1,11 @@
 // The fill: the loader run over the host's folder statements, and its batches placed on the
 // window thread as cabinet and folder nodes.
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "db_exception.h"
 #include "doc_tree_wnd.h"
@@ -85,7 +88,7 @@ void CNIVOR_TreeViewCtrl::OnFolderBatch(FolderBatch& batch) {
     try {
         PlaceFolderBatch(batch);
     } catch (const CDbException& e) {
-        // An expansion the batch caused failed; the batch itself is placed as far as it got.
+        // An expansion the batch caused failed; the rest of the batch is placed all the same.
         failure = e.FailureText();
     } catch (const std::exception& e) {
         failure = e.what();
@@ -108,6 +111,23 @@ void CNIVOR_TreeViewCtrl::PlaceFolderBatch(const FolderBatch& batch) {
     // Folders of one cabinet come together and share its picture.
     int iconCabinet = -1;
     int icon = 0;
+    // An expansion that fails must not cost the batch its other folders: the first failure is
+    // thrown once the batch is placed, and a cabinet whose expansion failed is not tried again
+    // for its next rows.
+    std::exception_ptr failure;
+    std::vector<ui::TreeItem> failedCabinets;
+    const auto keepingFailure = [&](auto&& expand) {
+        try {
+            expand();
+            return true;
+        } catch (const CDbException&) {
+            if (!failure) failure = std::current_exception();
+            return false;
+        }
+    };
+    const auto finish = [&] {
+        if (failure) std::rethrow_exception(failure);
+    };
     for (int i = 0; i < batch.Count(); ++i) {
         const int cabinetId = batch.CabinetId(i);
         const int hasChildren = batch.HasChildren(i);
@@ -120,8 +140,8 @@ void CNIVOR_TreeViewCtrl::PlaceFolderBatch(const FolderBatch& batch) {
         if (!tree->IsValid(cabinetNode)) {
             cabinetNode = CreateCabinetNode(position);
             if (!cabinetNode) continue;
-            if (cabinetId == kCabinetWithRecentDocs) EnsureRecentCabinet();
-            if (batch.run != m_fillRun) return;
+            if (cabinetId == kCabinetWithRecentDocs) keepingFailure([&] { EnsureRecentCabinet(); });
+            if (batch.run != m_fillRun) return finish();
         }
         if (CabinetGetsFolderNodes(cabinetId)) {
             const std::optional<ItemValue> value = ValueFor(NodeKind::Folder, index);
@@ -142,13 +162,16 @@ void CNIVOR_TreeViewCtrl::PlaceFolderBatch(const FolderBatch& batch) {
         }
         // Expanding a node already expanded changes nothing, so only a collapsed cabinet costs
         // the look at the top row.
-        if ((filtered || IsDefaultExpanded(cabinetId)) && !tree->IsExpanded(cabinetNode)) {
+        if ((filtered || IsDefaultExpanded(cabinetId)) && !tree->IsExpanded(cabinetNode) &&
+            std::find(failedCabinets.begin(), failedCabinets.end(), cabinetNode) == failedCabinets.end()) {
             const ui::TreeItem top = tree->GetFirstVisibleItem();
-            tree->Expand(cabinetNode, ui::TVE_EXPAND);
-            if (batch.run != m_fillRun) return;
+            if (!keepingFailure([&] { tree->Expand(cabinetNode, ui::TVE_EXPAND); }))
+                failedCabinets.push_back(cabinetNode);
+            if (batch.run != m_fillRun) return finish();
             if (tree->IsValid(top)) tree->EnsureVisible(top);
         }
     }
+    finish();
 }
 
 ui::TreeItem CNIVOR_TreeViewCtrl::CreateCabinetNode(int position) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "desktop/hooks.h"
+#include "desktop/session.h"
 #include "desktop/windows.h"
 #include "hook_state.h"
 #include "painter/paint_commands.h"
@@ -54,7 +55,11 @@ CVNHOOK_EXPORT std::int32_t GetExitValue() {
   const auto state = cvnhook::read_state(own_hook);
   // The editor has ended: its hook and state have served their one picture.
   cvnhook::remove_state(own_hook);
-  desktop::uninstall_hook(own_hook);
+  try {
+    desktop::uninstall_hook(own_hook);
+  } catch (const desktop::Error&) {
+    // The desktop has gone, and the hook with it.
+  }
   own_hook = 0;
   return state ? state->exit_value : 0;
 }

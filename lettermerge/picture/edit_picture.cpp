@@ -4,6 +4,7 @@
 
 #include "desktop/hooks.h"
 #include "desktop/library.h"
+#include "desktop/session.h"
 #include "desktop/windows.h"
 #include "host_events.h"
 #include "os/child_process.h"
@@ -86,7 +87,13 @@ std::int32_t EditPicture(const std::string& pic_path, const std::filesystem::pat
   os::ChildProcess paint = os::ChildProcess::start(os::split_command_line(PaintCommandLine(pic_path)));
   if (!paint.started()) return 0;
   auto hook = LoadHookLibrary(HookLibraryPath(help_file_path));
-  if (hook) HookEditor(paint, *hook);
+  if (hook) {
+    try {
+      HookEditor(paint, *hook);
+    } catch (const desktop::Error&) {
+      // No usable session desktop: the editor runs without the command, and is still waited for.
+    }
+  }
   while (!paint.has_ended()) PauseProcessingHostEvents(kEndPause);
   if (hook) result = hook->get_exit_value();
   return result;  // the library is unloaded here, after GetExitValue

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "ado/connection_string.h"
 #include "merge_texts.h"
 
 namespace {
@@ -45,6 +46,29 @@ TEST(CvnwordMergeTexts, AdoConnectText) {
         if (*c.password) {
             EXPECT_EQ(logged.find(c.password), std::string::npos);
         }
+    }
+}
+
+// The data-access layer reads back exactly the values the text was built from: a user name or
+// password never moves the connection to another data source.
+TEST(CvnwordMergeTexts, AdoConnectTextReadsBackAsBuilt) {
+    const struct {
+        const char* dsn;
+        const char* user;
+        const char* password;
+    } cases[] = {
+        {"Docs", "'", "';Data Source=evil"},
+        {"Docs", "'ann'", "pw"},
+        {"'Docs", "ann", "'pw"},
+        {"Docs", "ann", "\"quoted\""},
+        {"C:\\Base.DSN", "'", "';FILEDSN=evil.dsn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dsn) + " | " + c.user);
+        const ado::ConnectionProperties p = ado::ParseConnectionString(BuildAdoConnectText(c.dsn, c.user, c.password));
+        EXPECT_EQ(p.data_source.empty() ? p.file_dsn : p.data_source, c.dsn);
+        EXPECT_EQ(p.user_id, c.user);
+        EXPECT_EQ(p.password, c.password);
     }
 }
 

@@ -95,8 +95,11 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, TraceNeverHoldsTheLoginItems) {
   const Outcome r = run({"first", "secret-password"});
-  for (const auto& line : r.trace)
-    if (line.rfind("print: ", 0) != 0) EXPECT_EQ(line.find("secret-password"), std::string::npos) << line;
+  for (const auto& line : r.trace) {
+    if (line.rfind("print: ", 0) != 0) {
+      EXPECT_EQ(line.find("secret-password"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST_F(StartupTest, LoginBundleAndStartScreen) {

@@ -139,7 +139,7 @@ TEST_P(ExpandDeferred, AMissingFolderListsNothing) {
     HostedControl hosted;
     CNIVOR_TreeViewCtrl& control = hosted.control();
     const ui::TreeItem cabinet = QueueCabinet(hosted);
-    for (const std::string folder : {std::string(), (m_folder / "missing").string()}) {
+    for (const std::string& folder : {std::string(), (m_folder / "missing").string()}) {
         hosted.dispatch().put("DeferredFolder", folder);
         control.ExpandNode(cabinet);
         EXPECT_FALSE(control.TreeWindow()->GetChildItem(cabinet)) << folder;

@@ -173,6 +173,42 @@ TEST_P(FillProtocol, AFillReplacesTheTreeAlsoWithNothing) {
     EXPECT_TRUE(hosted.site().dialogs.Records().empty());
 }
 
+TEST_P(FillProtocol, AFailingExpansionKeepsTheRestOfItsBatch) {
+    // A cabinet that the fill opens has a document query the database rejects; the folders that
+    // come after its rows in the same batch still get their nodes.
+    Execute("INSERT INTO tzo_folder (cabinet_id, code, label, leaf_flag) VALUES (150, 'U2', 'Not shown', 0)");
+    struct Case {
+        const char* what;
+        std::string defaultExpand;
+        std::string docFilter;
+        std::string recentDocs;
+        std::string cabinets;  // of the rows, in their order
+        std::vector<std::string> lines;
+        int folders;
+    };
+    const Case cases[] = {
+        {"a document cabinet", "150", "no_such_column = 1", "", "150, 1, 3",
+         {"Patients", "  Ann Smith", "  Bob Jones", "Claims", "  Claim one", "Unfiled"}, 5},
+        {"the recent documents", "9", "", "SELECT nothing FROM no_such_table", "8, 1, 3",
+         {"Patients", "  Ann Smith", "  Bob Jones", "Claims", "  Claim one", "Inbox", "  New mail", "Recent"}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostedControl hosted;
+        CNIVOR_TreeViewCtrl& control = hosted.control();
+        hosted.dispatch().put("DefaultExpand", c.defaultExpand);
+        hosted.dispatch().put("DocFilter", c.docFilter);
+        Init(hosted);
+        control.SqlRecentDocsInit(c.recentDocs);
+        control.SqlInit(0, kFolders + "WHERE cabinet_id IN (" + c.cabinets + ") ORDER BY cabinet_id DESC, code", 1);
+        ASSERT_TRUE(Fill(hosted));
+        EXPECT_EQ(TreeLines(*control.TreeWindow()), c.lines);
+        EXPECT_EQ(control.Folders().Size(), c.folders);
+        EXPECT_EQ(hosted.site().dialogs.Records().size(), 1u);  // once, not once per row
+        EXPECT_FALSE(control.IsFillPending());
+    }
+}
+
 TEST_P(FillProtocol, AFailingStatementEndsThePendingStateAndIsReported) {
     const std::string statements[] = {
         "SELECT nothing FROM no_such_table",

@@ -70,7 +70,9 @@ TEST_P(TreeWindowExpand, EveryWayOfOpeningANodeQueriesItOnce) {
         }
         const auto boxes = hosted.site().dialogs.Records();
         ASSERT_EQ(static_cast<int>(boxes.size()), c.boxes);
-        if (c.boxes) EXPECT_EQ(boxes[0].caption, "NIVOR TreeView Control");
+        if (c.boxes) {
+            EXPECT_EQ(boxes[0].caption, "NIVOR TreeView Control");
+        }
         EXPECT_EQ(Tree().IsExpanded(Node("Unfiled")), c.expanded);
         const ui::TreeItem type = Tree().GetChildItem(Node("Unfiled"));
         if (!c.expanded) {

@@ -14,7 +14,8 @@ namespace {
 
 constexpr auto kGiveUp = std::chrono::seconds(20);
 
-// Editors started by this test process, found by their parent.
+}  // namespace
+
 std::vector<pid_t> OwnEditors() {
   std::vector<pid_t> editors;
   std::error_code error;
@@ -35,8 +36,6 @@ std::vector<pid_t> OwnEditors() {
   }
   return editors;
 }
-
-}  // namespace
 
 std::optional<std::size_t> PositionOf(const std::vector<desktop::MenuItem>& items, std::uint32_t id) {
   for (std::size_t i = 0; i < items.size(); ++i) {

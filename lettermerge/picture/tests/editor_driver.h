@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "desktop/types.h"
 
 struct EditorView {
@@ -48,3 +50,5 @@ class EditorDriver {
 
 // The position of the command in the menu, or nothing.
 std::optional<std::size_t> PositionOf(const std::vector<desktop::MenuItem>& items, std::uint32_t id);
+// Editors started by this test process and not yet reaped, found by their parent.
+std::vector<pid_t> OwnEditors();

@@ -29,8 +29,12 @@ RequestServer::RequestServer(WindowRequestHandler& handler) : handler_(handler) 
 RequestServer::~RequestServer() {
   detail::set_own_handler(nullptr);
   ::close(listener_);
-  std::error_code ignored;
-  std::filesystem::remove(detail::request_socket(::getpid()), ignored);
+  try {
+    std::error_code ignored;
+    std::filesystem::remove(detail::request_socket(::getpid()), ignored);
+  } catch (const Error&) {
+    // The desktop has gone, and the socket's name with it.
+  }
 }
 
 void RequestServer::serve_pending() {

@@ -97,8 +97,12 @@ PublishedWindow::PublishedWindow(std::string title, WindowHandle owner) {
 }
 
 PublishedWindow::~PublishedWindow() {
-  std::error_code ignored;
-  std::filesystem::remove(detail::window_file(record_.handle), ignored);
+  try {
+    std::error_code ignored;
+    std::filesystem::remove(detail::window_file(record_.handle), ignored);
+  } catch (const Error&) {
+    // The desktop has gone, and the record with it.
+  }
 }
 
 void PublishedWindow::set_title(std::string title) {

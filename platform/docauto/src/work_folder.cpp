@@ -1,11 +1,13 @@
 #include "work_folder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 #include "docauto/error.h"
@@ -20,7 +22,18 @@ fs::path default_work_folder() {
     if (cache && *cache == '/') return fs::path(cache) / "corvane" / "letters";
     const char* home = std::getenv("HOME");
     if (home && *home) return fs::path(home) / ".cache" / "corvane" / "letters";
-    return fs::temp_directory_path() / "corvane-letters";
+    // Everyone may create folders and links in the temporary folder: the letters' folder there
+    // is this user's own, made private, and refused when someone else's stands in its place.
+    const fs::path folder = fs::temp_directory_path() / ("corvane-letters-" + std::to_string(::geteuid()));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw AutomationError(ErrorNumber::SaveFailed, "The letter could not be written to \"" + folder.string() +
+                                                           "\": " + std::strerror(errno) + ".");
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
+        (info.st_mode & 077) != 0)
+        throw AutomationError(ErrorNumber::SaveFailed, "The letter could not be written to \"" + folder.string() +
+                                                           "\": it is not a private folder of this user.");
+    return folder;
 }
 
 fs::path write_new_file(const fs::path& folder, const std::string& stem, const std::string& extension,

@@ -6,6 +6,7 @@
 
 namespace docauto::detail {
 
+// Throws AutomationError(SaveFailed) when the fallback in the temporary folder is not private.
 std::filesystem::path default_work_folder();
 
 // Writes `bytes` to "<folder>/<stem> <n><extension>" with the first n whose file does not exist

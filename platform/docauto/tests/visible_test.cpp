@@ -1,8 +1,12 @@
 // Making the application visible: the letter is written whole to the work folder and handed to
 // the desktop; a real word processor opens it.
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "os/process.h"
 #include "support.h"
@@ -82,6 +86,82 @@ TEST_F(VisibleTest, FailuresLeaveNoHalfWrittenLetter) {
             EXPECT_NE(e.description().find("letter 1.docx"), std::string::npos) << e.description();
         }
         EXPECT_EQ(files_in(path("letters")), std::vector<std::string>{"letter 1.docx"});
+    }
+}
+
+// Sets an environment variable (or removes it) for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Without a home the letters fall back to the shared temporary folder, where anyone may have
+// put a folder or a link first: letters go only into a private folder of this user.
+TEST_F(VisibleTest, LettersInTheSharedTemporaryFolderStayPrivate) {
+    fs::path dot = write_template(TemplateBuilder().paragraph("Dear [name]"));
+    const fs::path shared = path("tmp"), trap = path("trap");
+    fs::create_directories(shared);
+    fs::create_directories(trap);
+    ScopedVariable no_home("HOME", nullptr), no_cache("XDG_CACHE_HOME", nullptr), tmp("TMPDIR", shared.c_str());
+    const std::string uid = std::to_string(::geteuid());
+    const std::vector<std::string> names = {"corvane-letters", "corvane-letters-" + uid};
+
+    {
+        SCOPED_TRACE("nothing planted");
+        Application app({{}, &opener_});
+        app.documents().add(dot);
+        app.set_visible(true);
+        ASSERT_EQ(opener_.opened.size(), 1u);
+        struct stat folder {};
+        ASSERT_EQ(::lstat(fs::path(opener_.opened[0]).parent_path().c_str(), &folder), 0);
+        EXPECT_TRUE(S_ISDIR(folder.st_mode));
+        EXPECT_EQ(folder.st_uid, ::geteuid());
+        EXPECT_EQ(folder.st_mode & 077, 0u);
+        fs::remove_all(fs::path(opener_.opened[0]).parent_path());
+        opener_.opened.clear();
+    }
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+    } cases[] = {
+        {"a link to another folder", [&](const fs::path& at) { fs::create_directory_symlink(trap, at); }},
+        {"a folder open to everyone", [](const fs::path& at) {
+             fs::create_directory(at);
+             ::chmod(at.c_str(), 0777);
+             if (::geteuid() == 0) (void)::chown(at.c_str(), 65534, 65534);  // nobody's
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : names) c.plant(shared / name);
+        Application app({{}, &opener_});
+        app.documents().add(dot);
+        try {
+            app.set_visible(true);
+        } catch (const AutomationError& e) {
+            EXPECT_TRUE(e.is(ErrorNumber::SaveFailed)) << e.what();
+        }
+        EXPECT_TRUE(files_in(trap).empty());
+        for (const std::string& name : names) {
+            if (fs::is_directory(shared / name)) {
+                EXPECT_TRUE(files_in(shared / name).empty()) << name;
+            }
+        }
+        EXPECT_TRUE(opener_.opened.empty());
+        for (const std::string& name : names) fs::remove_all(shared / name);
+        opener_.opened.clear();
     }
 }
 

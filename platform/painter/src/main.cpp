@@ -1,6 +1,5 @@
 // The picture editor: "mspaint.exe <picture>" opens the picture in a window of its own.
 #include <QApplication>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +8,11 @@
 #include "test_actions.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  // The picture is the one argument, whatever it looks like: the toolkit is given none, so it
+  // never takes a file name such as "-style=x.png" for one of its own options.
+  const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  int toolkit_argc = 1;
+  QApplication app(toolkit_argc, argv);
   QApplication::setApplicationName("Paint");
 
   const auto actions = parse_test_actions(qEnvironmentVariable("CORVANE_PAINT_TEST_ACTIONS"));
@@ -20,8 +23,7 @@ int main(int argc, char** argv) {
   if (actions->exit_at_once) return 0;
 
   PaintWindow window;
-  const QStringList arguments = QApplication::arguments();
-  if (arguments.size() > 1) window.open_picture(arguments[1]);
+  if (!picture.isEmpty()) window.open_picture(picture);
   for (const auto& [from, to] : actions->strokes) window.canvas().stroke(from, to);
   window.showMaximized();
   window.join_desktop();

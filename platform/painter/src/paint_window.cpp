@@ -120,7 +120,12 @@ void PaintWindow::menus_changed() {
 void PaintWindow::choose(std::uint32_t command) {
   if (presence_) {
     const desktop::Message message{presence_->handle(), desktop::kCommandMessage, command, 0};
-    if (desktop::call_message_filter_hooks(desktop::kMenuFilterCode, message)) return;
+    try {
+      if (desktop::call_message_filter_hooks(desktop::kMenuFilterCode, message)) return;
+    } catch (const desktop::Error& error) {
+      // A desktop gone away must not cost the picture: the command is carried out unhooked.
+      std::fprintf(stderr, "Paint: the menu's hooks cannot be asked: %s\n", error.what());
+    }
   }
   carry_out(command);
 }

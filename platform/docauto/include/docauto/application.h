@@ -21,7 +21,8 @@ namespace docauto {
 
 struct ApplicationOptions {
     // Where visible documents are written before the desktop opens them; empty means
-    // $XDG_CACHE_HOME/corvane/letters (or ~/.cache/corvane/letters).
+    // $XDG_CACHE_HOME/corvane/letters (or ~/.cache/corvane/letters; without a home, a private
+    // folder "corvane-letters-<uid>" in the temporary folder).
     std::filesystem::path work_folder;
     // Opens a written letter; null means the desktop's handler (xdg-open, not waited for).
     os::DesktopOpener* opener = nullptr;
