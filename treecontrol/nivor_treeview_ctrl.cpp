@@ -12,6 +12,7 @@
 #include "filter_edit.h"
 #include "nivor_treeview_identity.h"
 #include "odbc_settings_keeper.h"
+#include "os/environment.h"
 #include "recordset_ex.h"
 #include "requery_icon.h"
 #include "run_query.h"
@@ -44,6 +45,8 @@ CNIVOR_TreeViewCtrl::CNIVOR_TreeViewCtrl()
     m_fillTarget = std::make_unique<CFillBatchTarget>([this](FolderBatch& batch) { OnFolderBatch(batch); });
     KeepOdbcSettingsLoaded();
     DeclareMembers();
+    if (const std::optional<std::string> map = os::environment_variable("CORVANE_PATH_MAP"))
+        m_pathMap = os::PathMap::parse(*map);
 }
 
 CNIVOR_TreeViewCtrl::~CNIVOR_TreeViewCtrl() {
@@ -128,16 +131,6 @@ int CNIVOR_TreeViewCtrl::ShowMessage(const std::string& text, unsigned flags) {
 
 // --- properties -------------------------------------------------------------------------------
 
-int32_t CNIVOR_TreeViewCtrl::GetDocumentId() {
-    return 0;  // filled in by the document operations work (the caret's document)
-}
-
-void CNIVOR_TreeViewCtrl::SetDocumentId(int32_t documentId) {
-    if (m_DSN.empty()) return;
-    // filled in by the document operations work (locate, expand and select the document)
-    (void)documentId;
-}
-
 std::string CNIVOR_TreeViewCtrl::GetFilter() {
     m_filterText = m_filterBox && m_filterBox->IsWindow() ? m_filterBox->GetWindowText() : "";
     return m_filterText;
@@ -145,10 +138,6 @@ std::string CNIVOR_TreeViewCtrl::GetFilter() {
 
 void CNIVOR_TreeViewCtrl::SetFilter(const std::string& text) {
     if (m_filterBox && m_filterBox->IsWindow()) m_filterBox->SetWindowText(text);
-}
-
-int32_t CNIVOR_TreeViewCtrl::GetSelectedCount() {
-    return 0;  // filled in by the document operations work (selected document nodes)
 }
 
 void CNIVOR_TreeViewCtrl::SetDocMultiSelect(int32_t value) {
@@ -199,10 +188,6 @@ void CNIVOR_TreeViewCtrl::Init(const std::string& dsn, const std::string& userNa
     if (m_window) CreateChildren({}, {}, {});
 }
 
-void CNIVOR_TreeViewCtrl::SaveSelectedDocs(const std::string& file) {
-    (void)file;  // filled in by the document operations work
-}
-
 void CNIVOR_TreeViewCtrl::SetMenu(int32_t menuId) {
     (void)menuId;  // kept for hosts that call it; it has never had an effect
 }
@@ -220,15 +205,6 @@ void CNIVOR_TreeViewCtrl::Requery() {
                                 nivor_treeview::kMessageCaption);
     }
     m_automationCall = outer;
-}
-
-void CNIVOR_TreeViewCtrl::ExpandCabinet(int32_t cabinetId, int32_t flag) {
-    (void)cabinetId;  // filled in by the document operations work
-    (void)flag;
-}
-
-std::string CNIVOR_TreeViewCtrl::GetSelectedDocIds() {
-    return "";  // filled in by the document operations work
 }
 
 int32_t CNIVOR_TreeViewCtrl::SqlInit(int32_t sqlIndex, const std::string& statement, int32_t cabinetId) {
@@ -250,31 +226,6 @@ void CNIVOR_TreeViewCtrl::SetCursorToTextArea(int32_t selectText) {
 
 void CNIVOR_TreeViewCtrl::SetTextAreaKeyCode(int32_t keyCode) {
     m_filterKeyCode = static_cast<std::uint32_t>(keyCode);
-}
-
-void CNIVOR_TreeViewCtrl::DeleteSelectedDocs() {
-    // filled in by the document operations work
-}
-
-void CNIVOR_TreeViewCtrl::OpenDoc(int32_t docId) {
-    (void)docId;  // filled in by the document operations work
-}
-
-void CNIVOR_TreeViewCtrl::PrintSQL(const std::string& fileName) {
-    (void)fileName;  // filled in by the document operations work
-}
-
-std::string CNIVOR_TreeViewCtrl::GetCurrentObject(int32_t levelNumber) {
-    (void)levelNumber;
-    return "";  // filled in by the document operations work
-}
-
-void CNIVOR_TreeViewCtrl::ExpandNodes() {
-    // filled in by the document operations work
-}
-
-void CNIVOR_TreeViewCtrl::RefreshSelectedNode() {
-    // filled in by the document operations work
 }
 
 int32_t CNIVOR_TreeViewCtrl::SqlRecentDocsInit(const std::string& statement) {

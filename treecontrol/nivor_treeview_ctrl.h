@@ -23,6 +23,7 @@
 #include "debug_log.h"
 #include "fill_batches.h"
 #include "focus_cycle.h"
+#include "os/path_map.h"
 #include "sizing_strip.h"
 #include "statement_list.h"
 #include "tree_entry_array.h"
@@ -31,6 +32,10 @@
 #include "ui/geometry.h"
 #include "ui/messages.h"
 #include "ui/tree_view.h"
+
+namespace os {
+class DesktopOpener;
+}
 
 namespace ui {
 class Button;
@@ -226,6 +231,18 @@ public:
     void ListDeferredFolders(ui::TreeItem node);
     void ListDeferredFiles(ui::TreeItem node);
 
+    // --- document operations (window thread) --------------------------------------------------
+    // Opens the document's file with the desktop's handler; nothing when its path is unsafe.
+    void OpenDocumentFile(int docId);
+    // The selected document and deferred-file nodes, parent before children.
+    std::vector<ui::TreeItem> CollectSelectedItems() const;
+    // First empty slot of the folder-object array, -1 when none.
+    int FirstFreeFolderSlot() const { return m_folders.FirstFreeSlot(); }
+    // Where documents are opened; null restores the desktop's own opener.
+    void SetDesktopOpener(os::DesktopOpener* opener) { m_opener = opener; }
+    // Where stored Windows paths lie here; read from CORVANE_PATH_MAP when the control is made.
+    void SetPathMap(os::PathMap map) { m_pathMap = std::move(map); }
+
     // One line of the debug log beside the control's library (callers check DebugMode).
     void WriteLog(std::string_view text) const { m_log.WriteLog(text); }
     const std::filesystem::path& DebugLogPath() const { return m_log.Path(); }
@@ -246,6 +263,15 @@ private:
     void RunDocumentQuery(ui::TreeItem node);
     // The path of a deferred file node, "" for any other node.
     std::string DeferredFileOf(ui::TreeItem node) const;
+    // The selected document nodes, parent before children.
+    std::vector<ui::TreeItem> SelectedDocumentNodes() const;
+    const CTreeEntry* DocumentObjectOf(ui::TreeItem node) const;
+    ui::TreeItem FirstCabinetNode(int cabinetId) const;
+    // Empties a cabinet's folders and places them again from its folder statement.
+    void RerunFolderStatement(ui::TreeItem cabinet, int cabinetId);
+    // Runs database work of an automation member: a failure becomes the call's exception.
+    template <class Work>
+    void AsAutomationCall(Work&& work);
     ui::COLORREF AmbientBackColor() const;
     ui::Font AmbientFont() const;
 
@@ -288,4 +314,6 @@ private:
     bool m_modified = false;
     bool m_automationCall = false;  // a database failure then goes to the caller, not a box
     CDebugLog m_log;
+    os::DesktopOpener* m_opener = nullptr;
+    os::PathMap m_pathMap;
 };
