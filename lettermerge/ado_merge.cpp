@@ -57,7 +57,7 @@ int32_t CCvnwordCtrl::MakeNewDoc(const std::string& templates_fullpath, const st
                         const ado::Field& field = recordset.fields().item(k);
                         // A null has no text: "Type mismatch" ends the merge like any data error.
                         const std::string value = TrimmedValue(field.value().to_string());
-                        cvnword::ApplyField(*word, field.name(), value, cvnword::InsertForm::Formatted);
+                        cvnword::ApplyField(*word, field.name(), value, cvnword::InsertForm::Formatted, m_pathMap);
                     }
                 }
                 recordset.close();

@@ -6,6 +6,7 @@
 #include "cvnword_identity.h"
 #include "edit_picture.h"
 #include "merge_result.h"
+#include "os/environment.h"
 #include "odbc_settings_keeper.h"
 #include "paint_paths.h"
 #include "ui/dialogs.h"
@@ -25,6 +26,8 @@ CCvnwordCtrl::CCvnwordCtrl(std::filesystem::path logFile)
       m_log(std::move(logFile), CDebugLog::LineEnd::CRLF) {
     KeepOdbcSettingsLoaded();
     DeclareMembers();
+    if (const std::optional<std::string> map = os::environment_variable("CORVANE_PATH_MAP"))
+        m_pathMap = os::PathMap::parse(*map);
 }
 
 void CCvnwordCtrl::WriteLog(std::string_view message) const {

@@ -13,6 +13,7 @@
 #include "automation/windowed_control.h"
 #include "debug_log.h"
 #include "docauto/application.h"
+#include "os/path_map.h"
 #include "text_list.h"
 #include "word_merge.h"
 
@@ -52,6 +53,8 @@ public:
 
     // Where letters are written and what opens them (the desktop's defaults unless set).
     void SetLetterOptions(docauto::ApplicationOptions options) { m_letterOptions = options; }
+    // Where stored Windows paths lie here; read from CORVANE_PATH_MAP when the control is made.
+    void SetPathMap(os::PathMap map) { m_pathMap = std::move(map); }
 
     const CTextList& Statements() const { return m_statements; }
     const CTextList& ColumnLists() const { return m_columnLists; }
@@ -88,4 +91,5 @@ private:
     CDebugLog m_log;
     automation::ControlSite* m_site = nullptr;
     docauto::ApplicationOptions m_letterOptions;
+    os::PathMap m_pathMap;
 };

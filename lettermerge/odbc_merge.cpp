@@ -48,7 +48,7 @@ int32_t CCvnwordCtrl::MakeNewDocODBC(const std::string& templates_fullpath, cons
             if (recordset->OpenSql(statement) && recordset->ColumnCount() > 0 && !recordset->IsEOF()) {
                 for (size_t k = 0; k < names.size(); ++k) {
                     const std::string value = TrimmedValue(recordset->GetFieldText(static_cast<short>(k)));
-                    cvnword::ApplyField(*word, names[k], value, cvnword::InsertForm::Unformatted);
+                    cvnword::ApplyField(*word, names[k], value, cvnword::InsertForm::Unformatted, m_pathMap);
                 }
             }
             recordset->Close();

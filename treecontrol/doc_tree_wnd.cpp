@@ -1,6 +1,7 @@
 #include "doc_tree_wnd.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "automation/control_site.h"
@@ -47,7 +48,11 @@ void CDocTreeWnd::EnsureNodeImages() {
 
 int CDocTreeWnd::GetIconIndex(int kind, const std::string& iconPath) {
     EnsureNodeImages();
-    return m_iconCache.IndexFor(kind, iconPath);
+    if (iconPath.empty() || iconPath.front() == '*') return m_iconCache.IndexFor(kind, iconPath);
+    // A picture file stored as a Windows path is read where the path map puts it; an unmapped
+    // one is not read at all.
+    const std::optional<std::string> local = m_owner->PathMap().map(iconPath);
+    return m_iconCache.IndexFor(kind, local ? *local : std::string());
 }
 
 // --- node model ---------------------------------------------------------------------------------

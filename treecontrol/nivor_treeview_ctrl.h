@@ -242,6 +242,7 @@ public:
     void SetDesktopOpener(os::DesktopOpener* opener) { m_opener = opener; }
     // Where stored Windows paths lie here; read from CORVANE_PATH_MAP when the control is made.
     void SetPathMap(os::PathMap map) { m_pathMap = std::move(map); }
+    const os::PathMap& PathMap() const { return m_pathMap; }
 
     // One line of the debug log beside the control's library (callers check DebugMode).
     void WriteLog(std::string_view text) const { m_log.WriteLog(text); }

@@ -3,9 +3,11 @@
 // macro's arguments without the password, the log, and the letter shown.
 #include <regex>
 
+#include "automation/error.h"
 #include "docauto/application.h"
 #include "merge_result.h"
 #include "merge_test_support.h"
+#include "os/path_map.h"
 
 namespace merge_test {
 namespace {
@@ -103,6 +105,21 @@ TEST_P(MergeFill, InsertedDocumentTakesThePlaceholdersPlace) {
         EXPECT_NE(letter.main.find("Dear Ann,\r\v"), std::string::npos) << letter.main;
         EXPECT_NE(letter.main.find("Inserted one\r\vInserted two"), std::string::npos) << letter.main;
     }
+}
+
+// A document to insert stored as a Windows path is read where the path map puts it; one outside
+// the mapped folders is not read at all, and the merge says so.
+TEST_P(MergeFill, AStoredWindowsPathIsInsertedThroughThePathMap) {
+    std::filesystem::create_directories(Path("scans"));
+    docauto::TemplateBuilder().paragraph("Mapped text").save(Path("scans/insert.docx"), docauto::PackageKind::Document);
+    m_control->SetPathMap(os::PathMap::parse("S:=" + Path("scans").string()));
+    Execute("INSERT INTO person (id, name, file) VALUES (1, 'Ann', 's:\\insert.docx')");
+    Statement(0, "SELECT name, file AS unformatted_file_name FROM person", "name,unformatted_file_name");
+    ASSERT_EQ(Merge(method(), StandardTemplate().string()), cvnword::kMergeDone) << LogText();
+    EXPECT_NE(OpenedLetter().main.find("Mapped text"), std::string::npos);
+
+    Execute("UPDATE person SET file = 'T:\\insert.docx'");
+    EXPECT_THROW(Merge(method(), StandardTemplate().string()), automation::Error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

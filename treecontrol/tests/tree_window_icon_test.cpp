@@ -1,8 +1,10 @@
 // Node images: the three built-in pictures, the kinds' defaults, file-type icons loaded once per
-// key, and picture files read at 16 x 16 with black as the mask, retried while they fail.
+// key, picture files read at 16 x 16 with black as the mask (retried while they fail), and
+// stored Windows paths read through the path map.
 #include "tree_window_fixture.h"
 
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -87,6 +89,32 @@ TEST_F(TreeWindowIcons, APictureFileIsReadAtSixteenWithBlackAsMask) {
     std::fclose(f);
     EXPECT_EQ(Tree().GetIconIndex(3, junk), 1);
     EXPECT_EQ(Tree().Images().GetImageCount(), 4);
+}
+
+TEST_F(TreeWindowIcons, StoredWindowsPathsAreReadThroughThePathMap) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("icons"));
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 200));
+    ASSERT_TRUE(picture.save(dir.filePath("icons/cab.bmp"), "BMP"));
+    Control().SetPathMap(os::PathMap::parse("C:=" + dir.path().toStdString()));
+
+    struct Case {
+        const char* stored;
+        bool loaded;
+    };
+    for (const Case c : {Case{"c:\\icons\\cab.bmp", true}, Case{"D:\\icons\\cab.bmp", false},
+                         Case{"\\\\files\\icons\\cab.bmp", false}}) {
+        SCOPED_TRACE(c.stored);
+        const int image = Tree().GetIconIndex(1, c.stored);
+        if (c.loaded) {
+            ASSERT_GE(image, 3);
+            EXPECT_EQ(QColor(Tree().Images().GetIcon(image).image().pixel(8, 8)), QColor(0, 0, 200));
+        } else {
+            EXPECT_EQ(image, 0);
+        }
+    }
 }
 
 }  // namespace
