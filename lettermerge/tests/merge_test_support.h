@@ -15,19 +15,13 @@
 #include "cvnword_ctrl.h"
 #include "docauto/template_builder.h"
 #include "os/desktop_opener.h"
+#include "os/recording_opener.h"
 #include "test_databases.h"
 #include "ui/dialogs.h"
 
 namespace merge_test {
 
-class RecordingOpener : public os::DesktopOpener {
-public:
-    bool open(const std::string& target) override {
-        opened.push_back(target);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
+using os::RecordingOpener;
 
 enum class Method { Ado, Odbc };
 std::string MethodName(Method m);

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "os/desktop_opener.h"
+#include "os/recording_opener.h"
 #include "tree_window_fixture.h"
 
 namespace {
@@ -19,14 +19,7 @@ using tree_window_test::TreeWindowTest;
 std::string Sel(int id) { return "DocumentSelected(" + std::to_string(id) + ", \"\")"; }
 std::string Desel(int id) { return "DocumentDeselected(" + std::to_string(id) + ", \"\")"; }
 
-class RecordingOpener final : public os::DesktopOpener {
-public:
-    bool open(const std::string& target) override {
-        opened.push_back(target);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
+using os::RecordingOpener;
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

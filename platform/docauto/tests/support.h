@@ -12,19 +12,11 @@
 
 #include "docauto/application.h"
 #include "docauto/template_builder.h"
-#include "os/desktop_opener.h"
+#include "os/recording_opener.h"
 
 namespace docauto::test {
 
-class RecordingOpener : public os::DesktopOpener {
-public:
-    bool open(const std::string& target) override {
-        opened.push_back(target);
-        return answer;
-    }
-    std::vector<std::string> opened;
-    bool answer = true;
-};
+using os::RecordingOpener;
 
 class DocautoTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "os/find_executable.h"
 #include "os/help_viewer.h"
 #include "os/mime_type.h"
+#include "os/recording_opener.h"
 #include "test_support.h"
 
 namespace {
@@ -44,14 +45,7 @@ TEST(XdgOpener, FailsWhenNoHandlerIsInstalled) {
   EXPECT_FALSE(os::XdgOpener().open("/docs/x.pdf"));
 }
 
-class RecordingOpener final : public os::DesktopOpener {
- public:
-  bool open(const std::string& target) override {
-    opened.push_back(target);
-    return true;
-  }
-  std::vector<std::string> opened;
-};
+using os::RecordingOpener;
 
 TEST(DesktopHelpViewer, OpensTheHelpFileThroughTheDesktopOpener) {
   RecordingOpener recorder;

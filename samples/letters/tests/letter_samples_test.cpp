@@ -15,6 +15,7 @@
 #include "odbc_session.h"
 #include "os/desktop_opener.h"
 #include "os/process.h"
+#include "os/recording_opener.h"
 #include "test_databases.h"
 #include "test_support.h"
 
@@ -62,14 +63,7 @@ std::vector<ScriptCall> ReadCalls(const fs::path& script) {
     return calls;
 }
 
-class RecordingOpener final : public os::DesktopOpener {
-public:
-    bool open(const std::string& target) override {
-        opened.push_back(target);
-        return true;
-    }
-    std::vector<std::string> opened;
-};
+using os::RecordingOpener;
 
 // Rows whose texts a word processor must show as they are: quotes, ampersands, angle brackets.
 void FillBase(const DataSource& db) {
