@@ -1,0 +1,53 @@
+// UTF-8 text files as fax pages, drawn a page at a time in a monospaced font.
+#include "fax/text_layout.h"
+#include "sources.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace fax::detail {
+namespace {
+
+class TextSource : public PageSource {
+public:
+    explicit TextSource(const std::string& path) : font_(TextPageLayout{}.font_family, TextPageLayout{}.points) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) throw FileError(path + ": cannot open the file");
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (in.bad()) throw FileError(path + ": cannot read the file");
+        pages_ = paginate_text(decode_utf8(bytes.str()), text_columns(font_), text_lines(font_));
+    }
+
+    bool next_page(SourcePageInfo& info) override {
+        if (next_ >= pages_.size()) return false;
+        page_ = render_text_page(pages_[next_++], font_);
+        info.width = kPageWidth;
+        info.height = page_.rows();
+        info.xres = kXResolution;
+        info.yres = kFineLines;
+        info.bilevel = true;
+        row_ = 0;
+        return true;
+    }
+
+    void read_row(std::uint8_t* grey) override {
+        const std::uint8_t* bits = page_.row(row_++);
+        for (int x = 0; x < kPageWidth; ++x) grey[x] = ((bits[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255;
+    }
+
+private:
+    FaxFont font_;
+    std::vector<std::vector<std::u32string>> pages_;
+    std::size_t next_ = 0;
+    FaxPage page_;
+    int row_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<PageSource> open_text_source(const std::string& path) {
+    return std::make_unique<TextSource>(path);
+}
+
+} // namespace fax::detail

@@ -1,0 +1,38 @@
+#include "tiff_handle.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace fax::detail {
+
+int TiffHandle::on_error(TIFF*, void* self, const char*, const char* fmt, va_list ap) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    auto* handle = static_cast<TiffHandle*>(self);
+    if (handle->error_.empty()) handle->error_ = text;
+    return 1;
+}
+
+bool TiffHandle::open(const std::string& path, const char* mode) {
+    close();
+    error_.clear();
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, &TiffHandle::on_error, this);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, &TiffHandle::on_warning, this);
+    tif_ = TIFFOpenExt(path.c_str(), mode, options);
+    TIFFOpenOptionsFree(options);
+    return tif_ != nullptr;
+}
+
+void TiffHandle::close() {
+    if (tif_) TIFFClose(tif_);
+    tif_ = nullptr;
+}
+
+std::string TiffHandle::describe(const std::string& path, const std::string& what) const {
+    std::string text = path + ": " + what;
+    if (!error_.empty()) text += " (" + error_ + ")";
+    return text;
+}
+
+} // namespace fax::detail

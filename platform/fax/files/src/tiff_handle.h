@@ -1,0 +1,32 @@
+#pragma once
+// A libtiff handle whose errors and warnings are kept with it instead of going to stderr, so
+// that a fault can be reported with the file's name and the library's reason.
+#include <tiffio.h>
+
+#include <string>
+
+namespace fax::detail {
+
+class TiffHandle {
+public:
+    TiffHandle() = default;
+    ~TiffHandle() { close(); }
+    TiffHandle(const TiffHandle&) = delete;
+    TiffHandle& operator=(const TiffHandle&) = delete;
+
+    // False when libtiff cannot open the file; last_error() then says why.
+    bool open(const std::string& path, const char* mode);
+    void close();
+    TIFF* get() const { return tif_; }
+    const std::string& last_error() const { return error_; }
+    // "path: reason" for an error message.
+    std::string describe(const std::string& path, const std::string& what) const;
+
+private:
+    static int on_error(TIFF*, void* self, const char* module, const char* fmt, va_list ap);
+    static int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+    TIFF* tif_ = nullptr;
+    std::string error_;
+};
+
+} // namespace fax::detail

@@ -1,0 +1,195 @@
+// TIFF pages of any compression, depth and colour read row by row: bilevel, 8-bit grey,
+// palette and 8-bit RGB strips line by line; everything else libtiff reads through its RGBA
+// interface, a band of rows at a time.
+#include "sources.h"
+#include "tiff_handle.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace fax::detail {
+namespace {
+
+std::uint8_t grey_of(unsigned r, unsigned g, unsigned b) {
+    return static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29) >> 8);
+}
+
+class TiffSource : public PageSource {
+public:
+    explicit TiffSource(const std::string& path) : path_(path) {
+        if (!tiff_.open(path, "r")) throw FileError(tiff_.describe(path, "cannot read the file as TIFF"));
+    }
+    ~TiffSource() override { end_rgba(); }
+
+    bool next_page(SourcePageInfo& info) override {
+        end_rgba();
+        TIFF* tif = tiff_.get();
+        if (started_ && !TIFFReadDirectory(tif)) {
+            if (!tiff_.last_error().empty()) throw FileError(tiff_.describe(path_, "damaged page directory"));
+            return false;
+        }
+        started_ = true;
+        ++page_;
+        read_layout(info);
+        row_ = 0;
+        return true;
+    }
+
+    void read_row(std::uint8_t* grey) override {
+        if (mode_ == Mode::Rgba) {
+            read_rgba_row(grey);
+        } else {
+            if (TIFFReadScanline(tiff_.get(), line_.data(), static_cast<uint32_t>(row_), 0) < 0)
+                throw FileError(tiff_.describe(path_, "page " + std::to_string(page_) + " is damaged"));
+            convert_line(grey);
+        }
+        ++row_;
+    }
+
+private:
+    enum class Mode { Bilevel, Grey, Palette, Rgb, Rgba };
+
+    void read_layout(SourcePageInfo& info) {
+        TIFF* tif = tiff_.get();
+        uint32_t width = 0, height = 0;
+        uint16_t bits = 1, samples = 1, planar = PLANARCONFIG_CONTIG, unit = RESUNIT_INCH;
+        float xres = 0, yres = 0;
+        TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
+        TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+        if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric_))
+            photometric_ = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
+        if (width == 0 || height == 0 || width > 100000 || height > 100000)
+            throw FileError(path_ + ": page " + std::to_string(page_) + " has no usable size");
+        info.width = static_cast<int>(width);
+        info.height = static_cast<int>(height);
+        const bool has_res = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) &&
+                             xres > 0 && yres > 0;
+        TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+        if (has_res && unit != RESUNIT_NONE) {
+            const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+            info.xres = xres * scale;
+            info.yres = yres * scale;
+        } else if (width == kPageWidth) {
+            info.xres = kXResolution; // a fax page without its resolution: taken as fine
+            info.yres = kFineLines;
+        } else {
+            info.xres = info.yres = 200.0;
+        }
+        info.bilevel = bits == 1 && samples == 1;
+        width_ = info.width;
+        height_ = info.height;
+        const bool lines = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG;
+        if (lines && bits == 1 && samples == 1 &&
+            (photometric_ == PHOTOMETRIC_MINISWHITE || photometric_ == PHOTOMETRIC_MINISBLACK))
+            mode_ = Mode::Bilevel;
+        else if (lines && bits == 8 && samples == 1 &&
+                 (photometric_ == PHOTOMETRIC_MINISWHITE || photometric_ == PHOTOMETRIC_MINISBLACK))
+            mode_ = Mode::Grey;
+        else if (lines && bits == 8 && samples == 1 && photometric_ == PHOTOMETRIC_PALETTE &&
+                 TIFFGetField(tif, TIFFTAG_COLORMAP, &red_, &green_, &blue_))
+            mode_ = Mode::Palette;
+        else if (lines && bits == 8 && samples >= 3 && photometric_ == PHOTOMETRIC_RGB)
+            mode_ = Mode::Rgb;
+        else
+            mode_ = Mode::Rgba;
+        samples_ = samples;
+        if (mode_ == Mode::Rgba) {
+            begin_rgba();
+        } else {
+            const tmsize_t size = TIFFScanlineSize(tif);
+            if (size <= 0) throw FileError(tiff_.describe(path_, "page " + std::to_string(page_) + " cannot be read"));
+            line_.assign(static_cast<std::size_t>(size), 0);
+        }
+    }
+
+    void convert_line(std::uint8_t* grey) {
+        const std::uint8_t* in = line_.data();
+        switch (mode_) {
+        case Mode::Bilevel: {
+            const bool one_is_black = photometric_ == PHOTOMETRIC_MINISWHITE;
+            for (int x = 0; x < width_; ++x) {
+                const bool bit = (in[x >> 3] >> (7 - (x & 7))) & 1;
+                grey[x] = bit == one_is_black ? 0 : 255;
+            }
+            break;
+        }
+        case Mode::Grey:
+            if (photometric_ == PHOTOMETRIC_MINISBLACK)
+                std::copy(in, in + width_, grey);
+            else
+                for (int x = 0; x < width_; ++x) grey[x] = static_cast<std::uint8_t>(255 - in[x]);
+            break;
+        case Mode::Palette:
+            for (int x = 0; x < width_; ++x)
+                grey[x] = grey_of(red_[in[x]] >> 8, green_[in[x]] >> 8, blue_[in[x]] >> 8);
+            break;
+        case Mode::Rgb:
+            for (int x = 0; x < width_; ++x) {
+                const std::uint8_t* p = in + static_cast<std::size_t>(x) * samples_;
+                grey[x] = grey_of(p[0], p[1], p[2]);
+            }
+            break;
+        case Mode::Rgba:
+            break;
+        }
+    }
+
+    static constexpr int kBand = 64;
+
+    void begin_rgba() {
+        char message[1024] = "";
+        if (!TIFFRGBAImageOK(tiff_.get(), message) || !TIFFRGBAImageBegin(&rgba_, tiff_.get(), 0, message))
+            throw FileError(path_ + ": page " + std::to_string(page_) + " is of a kind that cannot be read (" + message + ")");
+        rgba_open_ = true;
+        rgba_.req_orientation = ORIENTATION_TOPLEFT;
+        band_.assign(static_cast<std::size_t>(width_) * kBand, 0);
+        band_start_ = -kBand;
+    }
+
+    void end_rgba() {
+        if (rgba_open_) TIFFRGBAImageEnd(&rgba_);
+        rgba_open_ = false;
+    }
+
+    void read_rgba_row(std::uint8_t* grey) {
+        if (row_ >= band_start_ + kBand) {
+            band_start_ = row_;
+            const int rows = std::min(kBand, height_ - row_);
+            rgba_.row_offset = row_;
+            rgba_.col_offset = 0;
+            if (!TIFFRGBAImageGet(&rgba_, band_.data(), static_cast<uint32_t>(width_), static_cast<uint32_t>(rows)))
+                throw FileError(tiff_.describe(path_, "page " + std::to_string(page_) + " is damaged"));
+        }
+        const uint32_t* p = band_.data() + static_cast<std::size_t>(row_ - band_start_) * static_cast<std::size_t>(width_);
+        for (int x = 0; x < width_; ++x) {
+            // Transparent parts count as white paper.
+            const unsigned a = TIFFGetA(p[x]);
+            const unsigned g = grey_of(TIFFGetR(p[x]), TIFFGetG(p[x]), TIFFGetB(p[x]));
+            grey[x] = static_cast<std::uint8_t>((g * a + 255 * (255 - a)) / 255);
+        }
+    }
+
+    std::string path_;
+    TiffHandle tiff_;
+    bool started_ = false;
+    int page_ = 0, row_ = 0, width_ = 0, height_ = 0;
+    uint16_t photometric_ = PHOTOMETRIC_MINISWHITE, samples_ = 1;
+    uint16_t *red_ = nullptr, *green_ = nullptr, *blue_ = nullptr;
+    Mode mode_ = Mode::Bilevel;
+    std::vector<std::uint8_t> line_;
+    TIFFRGBAImage rgba_{};
+    bool rgba_open_ = false;
+    std::vector<uint32_t> band_;
+    int band_start_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<PageSource> open_tiff_source(const std::string& path) {
+    return std::make_unique<TiffSource>(path);
+}
+
+} // namespace fax::detail
