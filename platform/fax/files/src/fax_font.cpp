@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace fax {
@@ -53,7 +54,13 @@ std::mutex& fontconfig_mutex() {
 // The file and face index fontconfig picks for a family; "" when it finds none.
 std::string match_font(const std::string& family, int& index) {
     std::lock_guard<std::mutex> lock(fontconfig_mutex());
-    FcInit();
+    static const bool initialised = [] {
+        // fontconfig's own configuration is released at exit, not left to the leak checker.
+        FcInit();
+        std::atexit(FcFini);
+        return true;
+    }();
+    (void)initialised;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
