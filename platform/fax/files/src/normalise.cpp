@@ -83,9 +83,25 @@ private:
     std::vector<int> error_, next_;
 };
 
+// A page that already is a fine fax page is copied row by row when its reader gives packed rows.
+bool copy_fax_page(PageSource& source, const SourcePageInfo& info, PageSink& sink) {
+    if (!info.bilevel || info.width != kPageWidth || info.xres != kXResolution || info.yres != kFineLines) return false;
+    std::vector<std::uint8_t> packed(kRowBytes);
+    if (!source.read_packed_row(packed.data())) return false;
+    sink.begin_page(info.height);
+    sink.put_row(packed.data());
+    for (int y = 1; y < info.height; ++y) {
+        if (!source.read_packed_row(packed.data())) throw FileError("a page row cannot be read");
+        sink.put_row(packed.data());
+    }
+    sink.end_page();
+    return true;
+}
+
 void normalise_page(PageSource& source, const SourcePageInfo& info, PageSink& sink) {
     if (info.width <= 0 || info.height <= 0 || !(info.xres > 0) || !(info.yres > 0))
         throw FileError("a page without size or resolution");
+    if (copy_fax_page(source, info, sink)) return;
     const double ratio = info.yres / kFineLines;
     const int out_rows = std::max(1, static_cast<int>(std::lround(info.height / ratio)));
     const std::vector<Span> rows = spans(out_rows, info.height, ratio);

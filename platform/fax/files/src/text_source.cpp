@@ -2,6 +2,7 @@
 #include "fax/text_layout.h"
 #include "sources.h"
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -34,6 +35,11 @@ public:
     void read_row(std::uint8_t* grey) override {
         const std::uint8_t* bits = page_.row(row_++);
         for (int x = 0; x < kPageWidth; ++x) grey[x] = ((bits[x >> 3] >> (7 - (x & 7))) & 1) ? 0 : 255;
+    }
+
+    bool read_packed_row(std::uint8_t* packed) override {
+        std::memcpy(packed, page_.row(row_++), kRowBytes);
+        return true;
     }
 
 private:

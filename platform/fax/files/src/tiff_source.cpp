@@ -46,6 +46,17 @@ public:
         ++row_;
     }
 
+    // Fax pages come as they are stored.
+    bool read_packed_row(std::uint8_t* packed) override {
+        if (mode_ != Mode::Bilevel || width_ != kPageWidth) return false;
+        if (TIFFReadScanline(tiff_.get(), packed, static_cast<uint32_t>(row_), 0) < 0)
+            throw FileError(tiff_.describe(path_, "page " + std::to_string(page_) + " is damaged"));
+        if (photometric_ == PHOTOMETRIC_MINISBLACK)
+            for (int i = 0; i < kRowBytes; ++i) packed[i] = static_cast<std::uint8_t>(~packed[i]);
+        ++row_;
+        return true;
+    }
+
 private:
     enum class Mode { Bilevel, Grey, Palette, Rgb, Rgba };
 

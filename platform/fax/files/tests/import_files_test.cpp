@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -202,6 +203,23 @@ std::vector<BadCase> bad_cases() {
 
 INSTANTIATE_TEST_SUITE_P(BadInput, ImportErrors, ::testing::ValuesIn(bad_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportFiles, FineFaxFilesComeThroughPixelForPixel) {
+    os_test::TempFolder dir;
+    write_tiff(dir / "scan.tif", TiffKind::GreyLzw, 200, 200, {kHalfGrey});
+    ASSERT_TRUE(import_files(dir / "first.fmf", dir / "scan.tif").ok);
+    std::filesystem::copy_file(dir / "first.fmf", dir / "COPY.FMP");
+    const ImportResult again = import_files(dir / "second.fmf", dir / "COPY.FMP" + "+" + dir / "first.fmf");
+    ASSERT_TRUE(again.ok) << again.error;
+    FaxFileReader first(dir / "first.fmf"), second(dir / "second.fmf");
+    ASSERT_EQ(second.page_count(), 2);
+    const FaxPage original = first.read_page(0);
+    for (int i = 0; i < 2; ++i) {
+        const FaxPage copy = second.read_page(i);
+        ASSERT_EQ(copy.rows(), original.rows());
+        EXPECT_EQ(std::memcmp(copy.row(0), original.row(0), static_cast<std::size_t>(original.rows()) * kRowBytes), 0) << i;
+    }
+}
 
 TEST(FileList, SplitsOnPlusAndDropsEmptyEntries) {
     EXPECT_EQ(split_file_list("a+b+c"), (std::vector<std::string>{"a", "b", "c"}));

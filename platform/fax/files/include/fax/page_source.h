@@ -20,6 +20,10 @@ public:
     virtual bool next_page(SourcePageInfo& info) = 0;
     // The page's next row, info.width bytes.
     virtual void read_row(std::uint8_t* grey) = 0;
+    // For a page that already is a fine fax page (bilevel, 1728 wide, 204 x 196): the next row
+    // packed as fax rows are (kRowBytes bytes, 1 = black), when the reader can give it so;
+    // false otherwise, and then read_row serves.
+    virtual bool read_packed_row(std::uint8_t* packed) { return false; }
 };
 
 // The reader for a file by its extension, in any case: ".tif"/".tiff", ".fmf"/".fmp" (TIFF),
