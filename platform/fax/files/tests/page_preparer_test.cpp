@@ -149,6 +149,15 @@ TEST_F(Preparer, NormalResolutionIsAppliedLastToTheBanneredPages) {
         const FaxPage expected = to_normal_resolution(fine.read_page(i));
         EXPECT_TRUE(same_rows(normal.read_page(i), 0, expected)) << "page " << i;
     }
+    // The next job at fine resolution is not touched by this one's.
+    PrepareRequest next = request(1);
+    next.output_path = dir / "next.fmf";
+    ASSERT_TRUE(preparer.prepare(next).ok);
+    FaxFileReader again(dir / "next.fmf");
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(again.info(i).resolution, Resolution::Fine);
+        EXPECT_TRUE(same_rows(again.read_page(i), 0, fine.read_page(i))) << "page " << i;
+    }
     // The black box of the scan's second page, now at 98 lines per inch.
     const FaxPage box_page = normal.read_page(2);
     EXPECT_GT(black_fraction(box_page, kNormalLines, 5.1, 5.3, 6.9, 8.9), 0.97);
