@@ -7,8 +7,11 @@
 #include "os/whole_file.h"
 #include "pdf_source.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -120,14 +123,30 @@ void PrintCapture::set_printer_name(const std::string& name) {
 int PrintCapture::process_pending() {
     const fs::path spool = spool_folder();
     std::vector<fs::path> jobs;
-    for (const auto& entry : fs::directory_iterator(spool))
-        if (entry.is_directory() && entry.path().extension() == ".job") jobs.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(spool)) {
+        if (!entry.is_directory()) continue;
+        const std::string ext = entry.path().extension().string();
+        if (ext == ".job") {
+            jobs.push_back(entry.path());
+        } else if (ext.rfind(".taken-", 0) == 0) {
+            // A job taken by a capture that has ended without finishing it goes back in line.
+            const long owner = std::strtol(ext.c_str() + 7, nullptr, 10);
+            if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH) {
+                fs::path back = entry.path();
+                back.replace_extension(".job");
+                std::error_code ec;
+                fs::rename(entry.path(), back, ec);
+                if (!ec) jobs.push_back(back);
+            }
+        }
+    }
     std::sort(jobs.begin(), jobs.end());
     int done = 0;
     for (const fs::path& job : jobs) {
-        // Taken by renaming, so that a second capture on the same printer never converts it too.
+        // Taken by renaming, so that a second capture on the same printer never converts it too;
+        // the name says which process took it.
         fs::path taken = job;
-        taken.replace_extension(".taken");
+        taken.replace_extension(".taken-" + std::to_string(::getpid()));
         std::error_code ec;
         fs::rename(job, taken, ec);
         if (ec) continue;

@@ -13,6 +13,9 @@
 #include <QPdfWriter>
 #include <QProcess>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -198,6 +201,31 @@ TEST_F(PrintCaptureTest, WithoutANameFromTheListenerTheOfferedOneIsUsed) {
     EXPECT_EQ(listener.events[1].name, listener.events[0].name);
     EXPECT_EQ(fs::path(listener.events[1].name).parent_path(), capture.spool_folder() / "captured");
     EXPECT_TRUE(fs::exists(listener.events[1].name));
+}
+
+TEST_F(PrintCaptureTest, AJobTakenByACaptureThatEndedIsTakenUpAgain) {
+    os_test::write_text(dir / "a.txt", "text\n");
+    ASSERT_EQ(print_command({"--printer", "R", QString::fromStdString(dir / "a.txt")}, dir / "desktop").code, 0);
+    fax::PrintCapture capture("R");
+    // The job as a capture process that has since ended left it, and one a live process holds.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    const std::string dead_pid = std::to_string(child);
+    std::vector<std::string> jobs = names_in(capture.spool_folder());
+    ASSERT_EQ(jobs.size(), 1u);
+    const fs::path job = capture.spool_folder() / jobs[0];
+    fs::path held = job;
+    held.replace_extension(".taken-" + dead_pid);
+    fs::rename(job, held);
+    fs::copy(held, capture.spool_folder() / ("0" + job.stem().string() + ".taken-1"), fs::copy_options::recursive);
+    RecordingListener listener([&](int) { return dir / "again.fmf"; });
+    capture.set_listener(&listener);
+    EXPECT_EQ(capture.process_pending(), 1);
+    EXPECT_TRUE(fs::exists(dir / "again.fmf"));
+    // The job of process 1, which is alive, stays with it.
+    EXPECT_EQ(names_in(capture.spool_folder()).size(), 2u);
 }
 
 TEST_F(PrintCaptureTest, CommandRefusesBadInputAndDropsNothing) {
