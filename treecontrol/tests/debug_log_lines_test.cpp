@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "debug_log.h"
@@ -24,6 +25,8 @@ TEST(DebugLogLines, LineBreaksInAMessageBecomeOneLine) {
     char pattern[] = "/tmp/treelog-lines-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path folder = pattern;
+    const char* tz = std::getenv("TZ");
+    const std::optional<std::string> savedTz = tz ? std::optional<std::string>(tz) : std::nullopt;
     setenv("TZ", "UTC", 1);
     tzset();
     // 2004-03-15 10:22:33 UTC
@@ -51,6 +54,8 @@ TEST(DebugLogLines, LineBreaksInAMessageBecomeOneLine) {
         }
     }
     fs::remove_all(folder);
+    if (savedTz) setenv("TZ", savedTz->c_str(), 1); else unsetenv("TZ");
+    tzset();
 }
 
 }  // namespace
