@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "automation/control_site.h"
+#include "cvnword_design_face.h"
 #include "cvnword_identity.h"
 #include "edit_picture.h"
 #include "merge_result.h"
@@ -28,6 +29,38 @@ CCvnwordCtrl::CCvnwordCtrl(std::filesystem::path logFile)
     DeclareMembers();
     if (const std::optional<std::string> map = os::environment_variable("CORVANE_PATH_MAP"))
         m_pathMap = os::PathMap::parse(*map);
+}
+
+CCvnwordCtrl::~CCvnwordCtrl() { destroy_window(); }
+
+std::vector<std::string> CCvnwordCtrl::GetPropPageIDs() const { return {cvnword::kPropPageClsid}; }
+
+bool CCvnwordCtrl::HostInUserMode() const { return !m_site || m_site->ambient_user_mode(); }
+
+QWidget* CCvnwordCtrl::create_window(QWidget* parent) {
+    if (m_designFace) return m_designFace;
+    if (HostInUserMode()) return nullptr;
+    auto* face = new CCvnwordDesignFace;
+    m_designFace = face;
+    if (!face->Create(parent, ui::Rect{0, 0, m_extent.width(), m_extent.height()}, 0,
+                      ui::WS_CHILD | ui::WS_VISIBLE)) {
+        delete face;
+        return nullptr;
+    }
+    return face;
+}
+
+void CCvnwordCtrl::destroy_window() { delete m_designFace.data(); }
+
+void CCvnwordCtrl::set_extent(QSize size) {
+    m_extent = size;
+    if (auto* face = static_cast<ui::Window*>(m_designFace.data())) face->MoveWindow(0, 0, size.width(), size.height());
+}
+
+void CCvnwordCtrl::ambient_changed(automation::DispId id) {
+    if (id != automation::kAmbientUserMode && id != automation::kDispIdUnknown) return;
+    // Switching to run time hides the face; back in design mode it shows again.
+    if (m_designFace) m_designFace->setVisible(!HostInUserMode());
 }
 
 void CCvnwordCtrl::WriteLog(std::string_view message) const {

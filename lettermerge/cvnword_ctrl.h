@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <QPointer>
+#include <QWidget>
 
 #include "automation/dispatch_object.h"
 #include "automation/windowed_control.h"
@@ -27,6 +31,7 @@ public:
     // The log lies beside the library that holds the control; tests point it elsewhere.
     CCvnwordCtrl();
     explicit CCvnwordCtrl(std::filesystem::path logFile);
+    ~CCvnwordCtrl() override;
 
     int32_t SqlInit(int32_t index, const std::string& statement) { return m_statements.Init(index, statement); }
     int32_t SqlAdd(int32_t index, const std::string& statement) { return m_statements.Add(index, statement); }
@@ -64,18 +69,25 @@ public:
     void WriteLog(std::string_view message) const;
     const std::filesystem::path& LogPath() const { return m_log.Path(); }
 
-    // WindowedControl: the site is kept for its dialogs and its window; no window of its own.
+    // The class identifiers of the control's property pages: its one page "General".
+    std::vector<std::string> GetPropPageIDs() const;
+
+    // WindowedControl: the site is kept for its dialogs and its window. At run time the control
+    // has no window; in design mode its window shows the control's icon.
     automation::WindowedControl* windowed_control() override { return this; }
     void set_site(automation::ControlSite* site) override { m_site = site; }
+    void ambient_changed(automation::DispId id) override;
     bool invisible_at_run_time() const override { return true; }
-    QWidget* create_window(QWidget*) override { return nullptr; }
-    void destroy_window() override {}
-    QWidget* window() const override { return nullptr; }
+    QWidget* create_window(QWidget* parent) override;
+    void destroy_window() override;
+    QWidget* window() const override { return m_designFace.data(); }
     QSize preferred_size() const override { return QSize(32, 32); }
-    void set_extent(QSize) override {}
+    void set_extent(QSize size) override;
 
 private:
     void DeclareMembers();
+    // The host's ambient UserMode; true (run time) without a site.
+    bool HostInUserMode() const;
     // The host's dialogs (through its site), else this library's own.
     ui::DialogService& Dialogs() const;
     QWidget* ContainerWindow() const;
@@ -90,6 +102,8 @@ private:
     bool m_debug = false;
     CDebugLog m_log;
     automation::ControlSite* m_site = nullptr;
+    QPointer<QWidget> m_designFace;
+    QSize m_extent{32, 32};
     docauto::ApplicationOptions m_letterOptions;
     os::PathMap m_pathMap;
 };

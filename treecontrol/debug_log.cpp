@@ -48,6 +48,23 @@ std::size_t ValueEnd(std::string_view text, std::size_t at) {
     return semicolon == std::string_view::npos ? text.size() : semicolon;
 }
 
+// The text on one line: each run of CR and LF becomes one blank, and none is left at either end.
+std::string OnOneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    bool breakPending = false;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            breakPending = true;
+            continue;
+        }
+        if (breakPending && !line.empty()) line.push_back(' ');
+        breakPending = false;
+        line.push_back(c);
+    }
+    return line;
+}
+
 }  // namespace
 
 CDebugLog::CDebugLog(std::filesystem::path file, LineEnd lineEnd, Clock clock)
@@ -70,7 +87,7 @@ std::filesystem::path CDebugLog::PathBesideModule(const void* addressInModule) {
 }
 
 void CDebugLog::WriteLog(std::string_view text) const {
-    std::string line = FormatLogLine(m_clock(), WithoutPasswords(text));
+    std::string line = FormatLogLine(m_clock(), OnOneLine(WithoutPasswords(text)));
     line += m_lineEnd == LineEnd::CRLF ? "\r\n" : "\n";
     const int fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;

@@ -23,7 +23,8 @@ public:
     // "libnivor_treeview.log"). Empty when the module cannot be found.
     static std::filesystem::path PathBesideModule(const void* addressInModule);
 
-    // Appends one line. Password values (PWD=, Password=) are cut out of the text first.
+    // Appends one line. Password values (PWD=, Password=) are cut out of the text first, and
+    // line breaks in it become blanks, so that every line of the file starts with its time.
     void WriteLog(std::string_view text) const;
 
     const std::filesystem::path& Path() const { return m_file; }

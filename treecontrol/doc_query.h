@@ -2,7 +2,8 @@
 // the node's condition, the host's filter, the security and archive conditions and the order.
 // Outside text (codes, the login, the host's filter) never changes the statement's shape: codes
 // and the login enter as string literals with their quotes doubled, and the host's filter is
-// bracketed so that an OR in it cannot undo the conditions around it.
+// bracketed so that an OR in it cannot undo the conditions around it (the control sends no
+// filter that is not one condition: doc_filter.h).
 #pragma once
 
 #include <optional>

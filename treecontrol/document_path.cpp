@@ -36,5 +36,8 @@ std::optional<std::string> DocumentFilePath(std::string_view basePath, std::stri
     if (base.empty() && file.empty()) return std::nullopt;
     if (ClimbsOut(file)) return std::nullopt;
     if (!base.empty() && base.back() != '/') base += '/';
-    return base + file;
+    std::string path = base + file;
+    // Whatever opens the file reads a leading "-" as an option.
+    if (path.front() == '-') path.insert(0, "./");
+    return path;
 }

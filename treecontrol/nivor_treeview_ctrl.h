@@ -292,8 +292,9 @@ private:
     unsigned m_fillRun = 0;
     bool m_pendingFill = false;
     bool m_startingFill = false;
-    CDbConnection m_loaderConnection;
-    CDbConnection m_queryConnection;
+    // The control only reads: both connections refuse every write.
+    CDbConnection m_loaderConnection{DbAccess::ReadOnly};
+    CDbConnection m_queryConnection{DbAccess::ReadOnly};
     std::shared_ptr<CBatchEvent> m_batchEvent;
     std::string m_InitialCatalog;
     CStatementList m_statements;

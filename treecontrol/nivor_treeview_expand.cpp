@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "date_key_order.h"
+#include "db_exception.h"
 #include "decimal_text.h"
 #include "deferred_queue.h"
+#include "doc_filter.h"
 #include "doc_label.h"
 #include "doc_query.h"
 #include "doc_tree_wnd.h"
@@ -96,6 +98,12 @@ void CNIVOR_TreeViewCtrl::RunDocumentQuery(ui::TreeItem node) {
         // The host's statement, as given; without one there is nothing to list.
         if (!m_recentDocsStatement.empty()) sql = m_recentDocsStatement;
     } else {
+        // A filter that is not one condition could undo the conditions around it: refused
+        // like a statement the database rejects, before anything is sent.
+        if (!m_DocFilter.empty()) {
+            if (std::optional<std::string> fault = DocFilterFault(m_DocFilter))
+                throw CDbException(CDbException::kRefusedStatement, *fault, "");
+        }
         DocQueryOptions options;
         options.serverType = m_ServerType;
         options.docFilter = m_DocFilter;

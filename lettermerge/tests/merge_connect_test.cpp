@@ -2,6 +2,7 @@
 // host value (data source, user, password) can change what the connection text says or show
 // the password anywhere.
 #include <fstream>
+#include <regex>
 
 #include "ado/connection_string.h"
 #include "connect_text.h"
@@ -82,6 +83,13 @@ TEST_P(MergeConnect, UnreachableDataSourceIsAReportedFailure) {
                 EXPECT_NE(log.find("Can't connect to database\r\n"), std::string::npos) << log;
                 EXPECT_TRUE(MessageBoxes().empty());
             }
+            // The driver's reason follows as one line: every line carries its time.
+            static const std::regex stamped("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d: [^\\r\\n]*\\r\\n");
+            std::string rest = log;
+            std::smatch line;
+            while (std::regex_search(rest, line, stamped, std::regex_constants::match_continuous))
+                rest = line.suffix();
+            EXPECT_EQ(rest, "") << log;
             EXPECT_EQ(log.find("Create Word App"), std::string::npos);
             EXPECT_TRUE(LettersWritten().empty());
         }

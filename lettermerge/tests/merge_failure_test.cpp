@@ -1,6 +1,8 @@
 // Merges that cannot complete: each ends with a clear result (a failure code with its message
 // or log line, or an automation error with the word processor's or the database's text) and
 // leaves no letter behind.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <functional>
 
@@ -101,6 +103,13 @@ TEST_P(MergeFailure, EachEndsClearlyWithoutALetter) {
     WriteBytes(Path("broken.dot"), "PK\x03\x04 this is not a whole package");
     WriteBytes(Path("legacy.dot"), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
     WriteTemplate(docauto::TemplateBuilder().paragraph("[name]"), "nomacro.dot");
+    // A page image, a named pipe and a device: none is a letter's template or text.
+    WriteBytes(Path("page.tif"), std::string("II*\0\x08\0\0\0\x0E\0\0\x01\x03\0\x01\0\0\0", 18));
+    ASSERT_EQ(::mkfifo(Path("pipe.dot").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Path("pipe.txt").c_str(), 0600), 0);
+    const auto inserting = [&](const std::string& file) {
+        return "SELECT '" + file + "' AS unformatted_file_name FROM person";
+    };
 
     const auto statement = [](const std::string& sql, const std::string& columns, const std::string& file) {
         return [=](MergeTest& t, CCvnwordCtrl& control) {
@@ -136,6 +145,20 @@ TEST_P(MergeFailure, EachEndsClearlyWithoutALetter) {
         {"a document to insert that is not there", Method::Odbc,
          statement("SELECT 'nowhere.docx' FROM person", "unformatted_file_name", ""), Outcome::Raises,
          int32_t(docauto::ErrorNumber::FileNotFound), "", ""},
+        {"a page image to insert", Method::Ado, statement(inserting(Path("page.tif").string()), "", ""),
+         Outcome::Raises, int32_t(docauto::ErrorNumber::NotADocument), "", ""},
+        {"a page image to insert", Method::Odbc,
+         statement(inserting(Path("page.tif").string()), "unformatted_file_name", ""), Outcome::Raises,
+         int32_t(docauto::ErrorNumber::NotADocument), "", ""},
+        {"a pipe as the template", Method::Ado, statement(select, "name", "pipe.dot"), Outcome::Raises,
+         int32_t(docauto::ErrorNumber::CannotOpenFile), "", ""},
+        {"a pipe as the template", Method::Odbc, statement(select, "name", "pipe.dot"), Outcome::Raises,
+         int32_t(docauto::ErrorNumber::CannotOpenFile), "", ""},
+        {"a pipe to insert", Method::Odbc,
+         statement(inserting(Path("pipe.txt").string()), "unformatted_file_name", ""), Outcome::Raises,
+         int32_t(docauto::ErrorNumber::CannotOpenFile), "", ""},
+        {"a device to insert", Method::Ado, statement(inserting("/dev/zero"), "", ""), Outcome::Raises,
+         int32_t(docauto::ErrorNumber::CannotOpenFile), "", ""},
     };
     for (const FailureCase& c : cases) Check(c);
 }

@@ -10,7 +10,9 @@ DesktopOpener* current = &xdg_opener;
 }  // namespace
 
 bool XdgOpener::open(const std::string& target) {
-  return start_process({"xdg-open", target}, WaitMode::NoWait).error == 0;
+  // xdg-open reads a leading "-" as an option; such a target can only be a relative file name.
+  const std::string argument = !target.empty() && target.front() == '-' ? "./" + target : target;
+  return start_process({"xdg-open", argument}, WaitMode::NoWait).error == 0;
 }
 
 DesktopOpener& desktop_opener() { return *current; }

@@ -21,6 +21,55 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   return contents.str();
 }
 
+RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes) {
+  using Status = RegularFileRead::Status;
+  RegularFileRead result;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    result.status = errno == ENOENT || errno == ENOTDIR ? Status::NotFound : Status::Unreadable;
+    return result;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    result.status = Status::NotRegular;
+    return result;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
+    result.status = Status::TooLarge;
+    return result;
+  }
+  // Without blocking, in case the name was replaced by a pipe since; checked again once open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return result;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    result.status = Status::NotRegular;
+    return result;
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return result;
+    }
+    if (got == 0) break;
+    if (bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
+      // The file grew while it was read.
+      ::close(fd);
+      result.status = Status::TooLarge;
+      return result;
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  result.status = Status::Read;
+  result.bytes = std::move(bytes);
+  return result;
+}
+
 namespace {
 
 bool write_all(int fd, const std::string& contents) {

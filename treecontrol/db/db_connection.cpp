@@ -51,8 +51,22 @@ std::string UseCatalogStatement(std::string_view catalog, std::string_view ident
     return statement;
 }
 
-CDbConnection::CDbConnection() {
+std::string ReadOnlySessionStatement(std::string_view dbmsName) {
+    if (EqualNoCase(dbmsName, "SQLite")) return "PRAGMA query_only = 1";
+    if (EqualNoCase(dbmsName, "PostgreSQL")) return "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
+    return "";
+}
+
+CDbConnection::CDbConnection(DbAccess access) : m_access(access) {
     m_database.SetLoginTimeout(kLoginTimeoutSeconds);
+    m_database.SetReadOnly(access == DbAccess::ReadOnly);
+}
+
+void CDbConnection::EnforceReadOnly() {
+    // The driver's access mode is a hint that the SQLite and PostgreSQL drivers ignore; the
+    // database's own setting holds for every statement of the session.
+    const std::string statement = ReadOnlySessionStatement(m_dbmsName);
+    if (!statement.empty()) m_database.ExecuteSql(statement);
 }
 
 CDbConnection::~CDbConnection() {
@@ -76,6 +90,7 @@ bool CDbConnection::OpenConnection(std::string_view connectText, std::optional<s
         m_dbmsName = m_database.GetInfoText(SQL_DBMS_NAME);
         m_dataSourceName = m_database.GetInfoText(SQL_DATA_SOURCE_NAME);
         if (m_dataSourceName.empty()) m_dataSourceName = m_dbmsName;
+        if (m_access == DbAccess::ReadOnly) EnforceReadOnly();
         m_jet = IsJetDriver();
         m_catalogSwitch = IsCatalogSwitchDbms(m_dbmsName);
         if (m_catalogSwitch && catalog) UseCatalog(*catalog);

@@ -20,6 +20,9 @@
 #include "recordset_ex.h"
 #include "statement_cancel_gate.h"
 
+// Whether statements on a connection may change the database.
+enum class DbAccess { ReadWrite, ReadOnly };
+
 class CDbConnection {
 public:
     static constexpr unsigned kLoginTimeoutSeconds = 15;
@@ -30,7 +33,10 @@ public:
     // rows). Waiting for each answer before reading on would time the window thread's wake-ups.
     static constexpr int kMaxUnansweredBatches = 64;
 
-    CDbConnection();
+    // A read-only connection asks the driver for read-only access and, on SQLite and
+    // PostgreSQL, makes the database itself refuse every write on it (query-only mode,
+    // read-only transactions); when that cannot be set the connection does not open.
+    explicit CDbConnection(DbAccess access = DbAccess::ReadWrite);
     // Stops a running loader first.
     virtual ~CDbConnection();
     CDbConnection(const CDbConnection&) = delete;
@@ -94,7 +100,10 @@ private:
     void EndRun(LoaderRun& run, FolderBatchKind kind, std::string error);
     bool Cancelled() const { return m_cancel.load() != 0; }
     void SetLastError(std::string text);
+    // Makes the open database refuse writes, by the DBMS's own means where it has one.
+    void EnforceReadOnly();
 
+    DbAccess m_access;
     std::vector<std::string> m_statements;
     CFolderBatchTarget* m_target = nullptr;
     std::shared_ptr<CBatchEvent> m_batchEvent;
@@ -126,3 +135,6 @@ bool IsCatalogSwitchDbms(std::string_view dbmsName);
 // "use " and the catalog as an identifier in the driver's quote character (doubled inside);
 // "use " alone for an empty catalog.
 std::string UseCatalogStatement(std::string_view catalog, std::string_view identifierQuote);
+
+// The statement that makes a session of this DBMS refuse writes; "" when none is known.
+std::string ReadOnlySessionStatement(std::string_view dbmsName);

@@ -13,6 +13,8 @@ public:
     static constexpr int kFieldNotFound = 1026;
     static constexpr int kNotConnected = 1050;
     static constexpr int kCancelled = 1060;
+    // A statement the control refuses to send (outside text that would change its shape).
+    static constexpr int kRefusedStatement = 1070;
 
     CDbException(int retCode, std::string errorMessage, std::string stateNativeOrigin);
 

@@ -28,6 +28,9 @@ void OdbcDatabase::Open(std::string_view connectText) {
     // The login time-out only counts when it is set before the connection opens.
     SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(m_loginTimeout)), 0);
+    if (m_readOnly) {
+        SQLSetConnectAttr(m_dbc, SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+    }
     std::vector<SQLCHAR> text(connectText.begin(), connectText.end());
     text.push_back('\0');
     SQLCHAR out[1024];

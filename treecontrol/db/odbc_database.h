@@ -20,6 +20,9 @@ public:
     void SetQueryTimeout(unsigned seconds) { m_queryTimeout = seconds; }
     unsigned LoginTimeout() const { return m_loginTimeout; }
     unsigned QueryTimeout() const { return m_queryTimeout; }
+    // Asks the driver for a read-only connection (SQL_ATTR_ACCESS_MODE) when it opens. Drivers
+    // may take this as a hint only; the caller enforces it by the DBMS's own means.
+    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
     // Connects by connection text; the driver manager never prompts.
     void Open(std::string_view connectText);
@@ -44,4 +47,5 @@ private:
     bool m_connected = false;
     unsigned m_loginTimeout = 15;
     unsigned m_queryTimeout = 30;
+    bool m_readOnly = false;
 };

@@ -50,6 +50,7 @@ protected:
                 "(15, 1, 1, '2004-01-01 00:00:00', 'e', 'a\\..\\e.tif', 1), "
                 "(16, 1, 1, '2004-01-01 00:00:00', 'f', 'a\\..\\..\\docs2\\f.tif', 1), "
                 "(17, 1, 1, '2004-01-01 00:00:00', 'g', 'g.tif', 3), "
+                "(19, 1, 1, '2004-01-01 00:00:00', 'h', '--help', NULL), "
                 "(21, 1, 1, '2004-02-02 00:00:00', 'Filed twice', 'h.tif', 1)");
         Execute("INSERT INTO tzo_doc_cab_xref (doc_id, cabinet_id, code, code_type) VALUES "
                 "(21, 5, 'F-1', 5), (21, 5, 'F-2', 5), (41, 4, 'X', 1)");
@@ -127,6 +128,7 @@ TEST_P(DocOps, OpenDocOpensOnlyLocalPathsInsideTheBaseFolder) {
         {15, {"/srv/docs/a/../e.tif"}},
         {16, {}},
         {17, {"/mnt/d/base/g.tif"}},  // a Windows base through the path map
+        {19, {"./--help"}},           // a location like an option is handed over as a path
         {99, {}},  // no such document: nothing to open
     };
     Control().SetPathMap(os::PathMap::parse("D:=/mnt/d"));

@@ -22,6 +22,11 @@ TEST(DocumentFilePath, JoinsInsideTheBaseFolderOnly) {
         {"/srv/docs", "a/..", "/srv/docs/a/.."},
         {"", "../a.tif", std::nullopt},
         {"/srv/docs", "a..b/c..", "/srv/docs/a..b/c.."},  // dots inside a name climb nowhere
+        // A path never begins with "-", so no program it is handed to takes it for an option.
+        {"", "-x.tif", "./-x.tif"},
+        {"", "--help", "./--help"},
+        {"-base", "a.tif", "./-base/a.tif"},
+        {"/srv/docs", "-x.tif", "/srv/docs/-x.tif"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DocumentFilePath(c.base, c.location), c.path) << c.base << " + " << c.location;

@@ -1,7 +1,10 @@
 // Node expansion on real databases: the document query of folders, document types, document
 // cabinets and the recent-documents cabinet, with the host's filter, security and archive
 // settings, and the labels, order and tooltips of the documents it lists.
+#include <QTest>
+
 #include "db_exception.h"
+#include "odbc_session.h"
 #include "ui/cursor.h"
 #include "fill_test_support.h"
 
@@ -237,6 +240,118 @@ TEST_P(ExpandQuery, TheTreeAndTheFillExpandThroughTheSameRoutine) {
     const ui::TreeItem folder = FindNode(tree, "Patients/Pat O'Neil");
     ASSERT_TRUE(tree.Expand(folder, ui::TVE_EXPAND));
     EXPECT_EQ(TreeLines(tree, folder), (std::vector<std::string>{"Lab", "  06/06/2004 Lab result"}));
+}
+
+// A host's filter that is not one condition is refused before anything is sent: it could close
+// the bracket around it and show other folders', other groups' and archived documents, or add
+// statements that change the database. Brackets, separators and comment markers inside quoted
+// texts are part of one condition.
+TEST_P(ExpandQuery, AFilterThatIsNotOneConditionIsRefused) {
+    HostedControl hosted;
+    CNIVOR_TreeViewCtrl& control = hosted.control();
+    FillTree(hosted);
+    CDocTreeWnd& tree = *control.TreeWindow();
+    hosted.dispatch().put("Security", int32_t(1));
+    hosted.dispatch().put("LoginID", "smith");
+    const ui::TreeItem folder = FindNode(tree, "Patients/Ann Smith");
+    ASSERT_TRUE(folder);
+    samples::docbase::OdbcSession check(tree_test::Login(m_db));
+    const auto unchanged = [&] {
+        EXPECT_EQ(check.scalar("SELECT COUNT(*) FROM tzo_menu"), std::optional<std::string>("0"));
+        EXPECT_EQ(check.scalar("SELECT archive_flag FROM tzo_document WHERE doc_id = 3"),
+                  std::optional<std::string>("1"));
+    };
+    const char* const refused[] = {
+        "1=1) OR (1=1",
+        "0) OR (1=1) --",
+        "1=1); DROP TABLE tzo_menu; --",
+        "1=1); UPDATE tzo_document SET archive_flag = 0; --",
+        "1=1 /* ) OR (1=1 */",
+        "tzo_document.doc_id = 1 -- comment",
+        "(tzo_document.doc_id = 1",
+        "tzo_document.doc_title = 'Referral",
+        "tzo_document.doc_title = 'a\\') OR (1=1) OR (''='",
+        "tzo_document.doc_title = $$x",
+    };
+    for (const char* filter : refused) {
+        SCOPED_TRACE(filter);
+        hosted.dispatch().put("DocFilter", filter);
+        RemoveChildren(tree, folder);
+        // From an automation call the refusal is the call's error ...
+        try {
+            control.ExpandNode(folder);
+            ADD_FAILURE() << "not refused";
+        } catch (const CDbException& e) {
+            EXPECT_EQ(e.FailureText().rfind("DocFilter is not one condition: ", 0), 0u) << e.FailureText();
+        }
+        EXPECT_FALSE(tree.GetChildItem(folder));
+        // ... and from the keyboard the control's message box.
+        hosted.site().dialogs.Clear();
+        ASSERT_TRUE(tree.SelectItem(folder));
+        tree.SetFocus();
+        QTest::keyClick(hosted.host().windowHandle(), Qt::Key_Right);
+        const std::vector<ui::ScriptedDialogService::Record> boxes = hosted.site().dialogs.Records();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.rfind("DocFilter is not one condition: ", 0), 0u) << boxes[0].text;
+        EXPECT_EQ(boxes[0].caption, "NIVOR TreeView Control");
+        EXPECT_FALSE(tree.GetChildItem(folder));
+        unchanged();
+    }
+    const struct {
+        const char* filter;
+        std::vector<int> ids;
+    } accepted[] = {
+        {"(tzo_document.doc_id = 1) OR (tzo_document.doc_id = 2)", {1, 2}},
+        {"tzo_document.doc_title IN ('a;b', 'Referral')", {1}},
+        {"tzo_document.doc_title = 'x)' OR tzo_document.doc_title = 'Old letter'", {2}},
+        {"tzo_document.doc_title NOT LIKE '%--%' AND tzo_document.doc_title <> '/*'", {1, 2}},
+        {"tzo_document.doc_title = 'it''s ) here' OR tzo_document.doc_id = 1", {1}},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.filter);
+        hosted.dispatch().put("DocFilter", c.filter);
+        RemoveChildren(tree, folder);
+        control.ExpandNode(folder);
+        EXPECT_EQ(DocIds(control, folder), c.ids);
+    }
+    unchanged();
+}
+
+// The control's connections refuse writes on every driver: the host's own statements (the
+// recent documents' statement, the folder statements of a fill) cannot change the database.
+TEST_P(ExpandQuery, TheControlsStatementsCannotWrite) {
+    HostedControl hosted;
+    CNIVOR_TreeViewCtrl& control = hosted.control();
+    FillTree(hosted);
+    CDocTreeWnd& tree = *control.TreeWindow();
+    samples::docbase::OdbcSession check(tree_test::Login(m_db));
+    const char* const writes[] = {
+        "UPDATE tzo_document SET archive_flag = 0",
+        "DELETE FROM tzo_type",
+        "INSERT INTO tzo_menu (menu_id, node_level, description, action_id, pic_id, menu_type, seq_id) "
+        "VALUES (1, 1, 'x', 1, 1, 1, 1)",
+        "DROP TABLE tzo_type_group_xref",
+        "CREATE TABLE mends_probe (a INTEGER)",
+    };
+    for (const char* statement : writes) {
+        SCOPED_TRACE(statement);
+        hosted.dispatch().call("SqlRecentDocsInit", {statement});
+        const ui::TreeItem recent = FindNode(tree, "Recent");
+        ASSERT_TRUE(recent);
+        RemoveChildren(tree, recent);
+        EXPECT_THROW(control.ExpandNode(recent), CDbException);
+    }
+    // The folder loader's connection refuses them as well.
+    for (const char* statement : writes) {
+        SCOPED_TRACE(statement);
+        control.SqlInit(2, statement, 1);
+        ASSERT_TRUE(Fill(hosted));
+    }
+    EXPECT_EQ(check.scalar("SELECT archive_flag FROM tzo_document WHERE doc_id = 3"), std::optional<std::string>("1"));
+    EXPECT_EQ(check.scalar("SELECT COUNT(*) FROM tzo_type"), std::optional<std::string>("3"));
+    EXPECT_EQ(check.scalar("SELECT COUNT(*) FROM tzo_menu"), std::optional<std::string>("0"));
+    EXPECT_EQ(check.scalar("SELECT COUNT(*) FROM tzo_type_group_xref"), std::optional<std::string>("2"));
+    EXPECT_THROW(check.scalar("SELECT COUNT(*) FROM mends_probe"), std::exception);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ExpandQuery,

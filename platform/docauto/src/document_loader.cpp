@@ -20,20 +20,36 @@ bool starts_with(const std::string& bytes, const std::string& magic) {
     return bytes.compare(0, magic.size(), magic) == 0;
 }
 
+// Templates and documents to insert are letters' parts: a file beyond this is not one.
+constexpr std::size_t kMaxFileBytes = 100u * 1024 * 1024;
+
 std::string read_file(const fs::path& path) {
     std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status))
-        throw AutomationError(ErrorNumber::FileNotFound,
-                              "The file \"" + path.string() + "\" could not be found.");
-    if (fs::is_directory(status))
+    const bool folder = fs::is_directory(path, ec);
+    if (folder)
         throw AutomationError(ErrorNumber::CannotOpenFile,
                               "\"" + path.string() + "\" is a folder, not a file.");
-    std::optional<std::string> bytes = os::read_whole_file(path.string());
-    if (!bytes)
-        throw AutomationError(ErrorNumber::CannotOpenFile,
-                              "The file \"" + path.string() + "\" cannot be read.");
-    return std::move(*bytes);
+    os::RegularFileRead read = os::read_regular_file(path.string(), kMaxFileBytes);
+    switch (read.status) {
+        case os::RegularFileRead::Status::Read:
+            return std::move(read.bytes);
+        case os::RegularFileRead::Status::NotFound:
+            throw AutomationError(ErrorNumber::FileNotFound,
+                                  "The file \"" + path.string() + "\" could not be found.");
+        case os::RegularFileRead::Status::NotRegular:
+            throw AutomationError(ErrorNumber::CannotOpenFile,
+                                  "\"" + path.string() + "\" is not a regular file (a pipe, a device or "
+                                  "a socket) and is not read.");
+        case os::RegularFileRead::Status::TooLarge:
+            throw AutomationError(ErrorNumber::CannotOpenFile,
+                                  "The file \"" + path.string() + "\" is larger than " +
+                                      std::to_string(kMaxFileBytes / (1024 * 1024)) +
+                                      " MB and is not read.");
+        case os::RegularFileRead::Status::Unreadable:
+            break;
+    }
+    throw AutomationError(ErrorNumber::CannotOpenFile,
+                          "The file \"" + path.string() + "\" cannot be read.");
 }
 
 void reject_binary(const std::string& bytes, const fs::path& path, Kind kind) {
@@ -116,6 +132,16 @@ std::string decode_text(const std::string& bytes) {
     return from_windows_1252(bytes);
 }
 
+// Decoded text holds no control characters but tabs, line and page breaks (and the old end-of-
+// file mark); anything else is the content of a binary file: a page image, an archive, a PDF.
+bool is_plain_text(const std::string& text) {
+    for (const unsigned char c : text) {
+        if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0x1A) continue;
+        return false;
+    }
+    return true;
+}
+
 std::string text_document(const std::string& text) {
     TemplateBuilder builder;
     std::size_t start = 0;
@@ -148,7 +174,12 @@ std::unique_ptr<WordPackage> load_document(const fs::path& path) {
     std::string bytes = read_file(path);
     reject_binary(bytes, path, Kind::Document);
     if (is_zip(bytes)) return std::make_unique<WordPackage>(std::move(bytes), path.string());
-    return std::make_unique<WordPackage>(text_document(decode_text(bytes)), path.string());
+    std::string text = decode_text(bytes);
+    if (!is_plain_text(text))
+        throw AutomationError(ErrorNumber::NotADocument,
+                              "\"" + path.string() + "\" is neither a text file nor a Word document "
+                              "(.docx): it holds binary data.");
+    return std::make_unique<WordPackage>(text_document(text), path.string());
 }
 
 std::unique_ptr<WordPackage> blank_document() {

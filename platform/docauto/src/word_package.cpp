@@ -1,6 +1,9 @@
 #include "word_package.h"
 
+#include <map>
+#include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "docauto/error.h"
 
@@ -50,6 +53,94 @@ struct StringWriter : pugi::xml_writer {
         out.append(static_cast<const char*>(data), size);
     }
 };
+
+// Every name in the WordprocessingML namespace gets the prefix "w", whatever prefix (or default
+// namespace) the file used for it, since the parts are read and written by those names. A "w"
+// that the file bound to another namespace gets the prefix "wOther" instead.
+class WordPrefixNormaliser : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() != pugi::node_element) return true;
+        const int level = depth();
+        scopes_.resize(static_cast<std::size_t>(level) + 1);
+        const Scope& outer = level == 0 ? base_ : scopes_[static_cast<std::size_t>(level) - 1];
+        Scope scope = outer;
+        bool declaresWord = false;
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            const std::string name = attribute.name();
+            if (name == "xmlns" || name.rfind("xmlns:", 0) == 0) {
+                const std::string prefix = name == "xmlns" ? "" : name.substr(6);
+                if (!scope || scope->count(prefix) == 0 || scope->at(prefix) != attribute.value()) {
+                    auto changed = std::make_shared<std::map<std::string, std::string>>(scope ? *scope : Map());
+                    (*changed)[prefix] = attribute.value();
+                    scope = changed;
+                }
+                if (std::string_view(attribute.value()) == kWordNamespace && prefix != "w") declaresWord = true;
+            }
+        }
+        scopes_[static_cast<std::size_t>(level)] = scope;
+        const auto uri = [&](const std::string& prefix) -> std::string {
+            if (!scope) return "";
+            auto it = scope->find(prefix);
+            return it == scope->end() ? "" : it->second;
+        };
+        for (pugi::xml_attribute attribute : node.attributes()) {
+            const std::string name = attribute.name();
+            if (name == "xmlns:w" && std::string_view(attribute.value()) != kWordNamespace) {
+                attribute.set_name("xmlns:wOther");
+                continue;
+            }
+            if (name == "xmlns" || name.rfind("xmlns:", 0) == 0) continue;
+            const auto colon = name.find(':');
+            if (colon == std::string::npos) continue;  // an unprefixed attribute is in no namespace
+            attribute.set_name(Renamed(name.substr(0, colon), name.substr(colon + 1), uri).c_str());
+        }
+        const std::string name = node.name();
+        const auto colon = name.find(':');
+        const std::string prefix = colon == std::string::npos ? "" : name.substr(0, colon);
+        const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
+        if (colon != std::string::npos || uri("") == kWordNamespace) node.set_name(Renamed(prefix, local, uri).c_str());
+        if (declaresWord && !node.attribute("xmlns:w")) node.append_attribute("xmlns:w") = kWordNamespace;
+        return true;
+    }
+
+private:
+    using Map = std::map<std::string, std::string>;
+    using Scope = std::shared_ptr<const Map>;
+
+    template <class Uri>
+    static std::string Renamed(const std::string& prefix, const std::string& local, const Uri& uri) {
+        const std::string namespaceUri = uri(prefix);
+        if (namespaceUri == kWordNamespace) return "w:" + local;
+        if (prefix == "w") return "wOther:" + local;
+        return prefix.empty() ? local : prefix + ":" + local;
+    }
+
+    Scope base_;
+    std::vector<Scope> scopes_;
+};
+
+// Whether the part may name the word namespace otherwise than by xmlns:w (or bind "w" to
+// another namespace). Most parts declare xmlns:w alone and are left as they are.
+bool needs_word_prefix_normalising(const std::string& text) {
+    const std::string word(kWordNamespace);
+    std::size_t uses = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++uses;
+    std::size_t declarations = 0;
+    for (std::size_t at = text.find("xmlns:w"); at != std::string::npos; at = text.find("xmlns:w", at + 1)) {
+        std::size_t i = at + 7;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+        if (i >= text.size() || text[i] != '=') continue;  // xmlns:w14 and the like
+        ++i;
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+        if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) return true;
+        if (text.compare(i + 1, word.size(), word) != 0 || i + 1 + word.size() >= text.size() ||
+            text[i + 1 + word.size()] != text[i])
+            return true;  // "w" bound to another namespace
+        ++declarations;
+    }
+    return uses != declarations;
+}
 
 }  // namespace
 
@@ -119,6 +210,11 @@ XmlPart& WordPackage::part(const std::string& name) {
                               "The file \"" + display_name_ + "\" is damaged: its part \"" + name +
                                   "\" is not well-formed XML (" + parsed.description() +
                                   " at offset " + std::to_string(parsed.offset) + ").");
+    if (needs_word_prefix_normalising(text)) {
+        WordPrefixNormaliser normaliser;
+        loaded->xml.traverse(normaliser);
+        loaded->dirty = true;
+    }
     return *(parts_[key] = std::move(loaded));
 }
 

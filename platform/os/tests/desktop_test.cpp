@@ -39,6 +39,30 @@ TEST(XdgOpener, StartsTheHandlerWithTheTargetAsItsOneArgument) {
   EXPECT_EQ(read_text(record), "/docs/a file;$(x).hlp|");
 }
 
+// A relative file name that begins with "-" reaches the handler as a path, never as an option.
+TEST(XdgOpener, HandsATargetLikeAnOptionOverAsAPath) {
+  const struct {
+    const char* target;
+    const char* argument;
+  } cases[] = {
+      {"--help", "./--help|"},
+      {"-x.pdf", "./-x.pdf|"},
+      {"a-b.pdf", "a-b.pdf|"},
+  };
+  for (const auto& c : cases) {
+    TempFolder bin;
+    std::string record = bin / "record";
+    write_program(bin / "xdg-open", "printf '%s|' \"$@\" > '" + record + ".tmp'; /bin/mv '" + record +
+                                        ".tmp' '" + record + "'");
+    ScopedEnv path("PATH", bin.path());
+    ASSERT_TRUE(os::XdgOpener().open(c.target));
+    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(read_text(record), c.argument) << c.target;
+  }
+}
+
 TEST(XdgOpener, FailsWhenNoHandlerIsInstalled) {
   TempFolder empty;
   ScopedEnv path("PATH", empty.path());

@@ -14,7 +14,8 @@ class DesktopOpener {
   virtual bool open(const std::string& target) = 0;
 };
 
-// Starts xdg-open with the target as its one argument (no shell in between).
+// Starts xdg-open with the target as its one argument (no shell in between); a target that
+// begins with "-" is a relative file name and goes as "./" and the name.
 class XdgOpener final : public DesktopOpener {
  public:
   bool open(const std::string& target) override;

@@ -2,6 +2,7 @@
 // then renamed over the target, so a reader sees the old contents or the new, never a part.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,16 @@ namespace os {
 
 // The file's bytes, or nothing when it cannot be read.
 std::optional<std::string> read_whole_file(const std::string& path);
+
+// Reading a file that comes from outside (a template, a document to insert): only a regular
+// file is read, never past a size limit, and a named pipe or a device is refused before it is
+// opened for reading, so that neither can block the reader or fill its memory.
+struct RegularFileRead {
+  enum class Status { Read, NotFound, NotRegular, TooLarge, Unreadable };
+  Status status = Status::Unreadable;
+  std::string bytes;  // when Read
+};
+RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes);
 
 // Replaces (or creates) the file; an existing file keeps its permission bits. False, with the
 // target untouched and no temporary file left behind, when any step fails.

@@ -1,0 +1,179 @@
+// The letter control's property page and its design-time face: the page "General" with its note,
+// registered beside the control and created by ProgID in corvhost; the control's icon shown at
+// the top-left corner while the host is in design mode, and nothing at run time.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <fstream>
+
+#include "automation/control_site.h"
+#include "automation/registry.h"
+#include "corvhost_process.h"
+#include "cvnword_ctrl.h"
+#include "cvnword_identity.h"
+#include "cvnword_proppage.h"
+#include "ui/color.h"
+
+namespace {
+
+QRgb Rgb(ui::COLORREF c) { return qRgb(ui::GetRValue(c), ui::GetGValue(c), ui::GetBValue(c)); }
+
+// A host's site whose UserMode the test sets.
+class ModeSite : public automation::ControlSite {
+public:
+    bool ambient_user_mode() const override { return userMode; }
+    uint32_t ambient_back_color() const override { return 0x00C0C0C0; }
+    automation::FontDesc ambient_font() const override { return {}; }
+    bool request_edit(automation::DispId) override { return true; }
+    void changed(automation::DispId) override {}
+    void request_extent(QSize) override {}
+    QWidget* container_window() const override { return nullptr; }
+    void* query_service(std::string_view) override { return nullptr; }
+
+    bool userMode = true;
+};
+
+// Points of the face, in the drawn (32 x 32) icon, with the colour the icon has there.
+struct Probe {
+    int x, y;
+    QRgb colour;
+};
+const Probe kIconProbes[] = {
+    {2, 16, qRgb(0, 0, 0)},        // the sheet's left edge
+    {10, 26, qRgb(255, 255, 255)}, // the sheet
+    {8, 6, qRgb(0, 0, 128)},       // a line of text
+    {24, 24, qRgb(0, 0, 255)},     // the merge arrow
+};
+
+// Pixels that differ from the picture's background (its bottom-right corner) outside the icon.
+int MarksOutsideTheIcon(const QImage& image) {
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    int marks = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((x >= 32 || y >= 32) && image.pixel(x, y) != background) ++marks;
+    return marks;
+}
+
+void ExpectIconAtTopLeft(const QImage& image) {
+    ASSERT_GE(image.width(), 32);
+    ASSERT_GE(image.height(), 32);
+    for (const Probe& p : kIconProbes) {
+        EXPECT_EQ(image.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    }
+    // The icon's transparent corner shows the container.
+    EXPECT_EQ(image.pixel(31, 0), image.pixel(image.width() - 1, image.height() - 1));
+    EXPECT_EQ(MarksOutsideTheIcon(image), 0);
+}
+
+TEST(CvnwordPropPage, TheNoteInItsPlaceOnTheDialogsFace) {
+    CCvnwordCtrl control("");
+    EXPECT_EQ(control.GetPropPageIDs(), std::vector<std::string>{"{9E66E33F-161B-4AD5-8CF4-50CA98E6098D}"});
+    CCvnwordPropPage page;
+    QWidget host;
+    QWidget* window = page.create_window(&host);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(page.Caption(), "General");
+    const ui::Rect size = CCvnwordPropPage::ToPixels(CCvnwordPropPage::kDialogUnits);
+    const ui::Rect note = CCvnwordPropPage::ToPixels(CCvnwordPropPage::kNoteDialogUnits);
+    EXPECT_EQ(window->size(), QSize(size.Width(), size.Height()));
+    EXPECT_EQ(window->size(), page.preferred_size());
+    const QImage image = window->grab().toImage();
+    const QRgb face = Rgb(ui::GetSysColor(ui::COLOR_BTNFACE));
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != face) (note.Contains({x, y}) ? inside : outside)++;
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(CvnwordDesignFace, TheIconInDesignModeAndNoWindowAtRunTime) {
+    ModeSite site;
+    QWidget host;
+    host.resize(100, 60);
+    host.setAutoFillBackground(true);
+    host.setPalette(QPalette(QColor(0xC0, 0xC0, 0xC0)));
+    CCvnwordCtrl control("");
+    automation::WindowedControl& windowed = *control.windowed_control();
+    windowed.set_site(&site);
+    windowed.set_extent({100, 60});
+    EXPECT_EQ(windowed.create_window(&host), nullptr);  // run time: invisible
+
+    site.userMode = false;
+    windowed.ambient_changed(automation::kAmbientUserMode);
+    QWidget* face = windowed.create_window(&host);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(windowed.create_window(&host), face);
+    EXPECT_EQ(face->size(), QSize(100, 60));
+    host.show();
+    ExpectIconAtTopLeft(host.grab().toImage());
+
+    // Back to run time the face goes; in design mode again it comes back.
+    site.userMode = true;
+    windowed.ambient_changed(automation::kAmbientUserMode);
+    EXPECT_FALSE(face->isVisible());
+    site.userMode = false;
+    windowed.ambient_changed(automation::kAmbientUserMode);
+    EXPECT_TRUE(face->isVisible());
+    windowed.destroy_window();
+    EXPECT_EQ(windowed.window(), nullptr);
+}
+
+class CvnwordPageLibrary : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    HostRun Corvhost(QStringList args) {
+        args.prepend(m_dir.filePath("registry.ini"));
+        args.prepend("--registry");
+        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, m_dir.path());
+    }
+    std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(CvnwordPageLibrary, ThePageIsRegisteredBesideTheControlAndCorvhostShowsBoth) {
+    const automation::Registry registry(Path("registry.ini"));
+    ASSERT_EQ(Corvhost({"--register", CVNWORD_LIBRARY}).exitCode, 0);
+    const auto page = registry.find(cvnword::kPropPageClsid);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->prog_id, "CVNWORD.CvnwordPropPage.1");
+    EXPECT_EQ(page->name, "Cvnword Property Page");
+    EXPECT_EQ(page->library, std::filesystem::absolute(CVNWORD_LIBRARY));
+    ASSERT_TRUE(registry.find(cvnword::kControlProgId));
+
+    {
+        std::ofstream script(Path("show.corvhost"));
+        script << "create CVNWORD.CvnwordPropPage.1\n"
+                  "snapshot page.png\n"
+                  "ambient UserMode false\n"
+                  "resize 120 80\n"
+                  "create CVNWORD.CvnwordCtrl.1\n"
+                  "snapshot design.png\n"
+                  "call SqlInit 0 \"SELECT 1\"\n"
+                  "ambient UserMode true\n"
+                  "snapshot run.png\n"
+                  "quit\n";
+    }
+    const HostRun r = Corvhost({"show.corvhost"});
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_EQ(Lines(r.out), std::vector<std::string>{"= 0"});
+    const QImage pagePicture(QString::fromStdString(Path("page.png")));
+    const ui::Rect pageSize = CCvnwordPropPage::ToPixels(CCvnwordPropPage::kDialogUnits);
+    EXPECT_EQ(pagePicture.size(), QSize(pageSize.Width(), pageSize.Height()));
+    const QImage design(QString::fromStdString(Path("design.png")));
+    EXPECT_EQ(design.size(), QSize(120, 80));
+    ExpectIconAtTopLeft(design);
+    const QImage run(QString::fromStdString(Path("run.png")));
+    ASSERT_EQ(run.size(), QSize(120, 80));
+    for (const Probe& p : kIconProbes) EXPECT_NE(run.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+
+    ASSERT_EQ(Corvhost({"--unregister", CVNWORD_LIBRARY}).exitCode, 0);
+    EXPECT_FALSE(registry.find(cvnword::kPropPageProgId));
+    EXPECT_FALSE(registry.find(cvnword::kControlProgId));
+}
+
+}  // namespace
