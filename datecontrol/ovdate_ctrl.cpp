@@ -6,7 +6,9 @@
 #include "date_put.h"
 #include "ovdate_ctrl_wnd.h"
 #include "sql_date_literal.h"
+#include "os/clock.h"
 #include "today.h"
+#include "ui/dialogs.h"
 #include "ui/messages.h"
 
 using automation::Error;
@@ -49,7 +51,18 @@ void CovDateCtrl::SetAboutBoxPresenter(std::function<void(CovDateCtrl&)> present
 
 // --- hosting ---------------------------------------------------------------------------------
 
-void CovDateCtrl::set_site(automation::ControlSite* site) { m_site = site; }
+void CovDateCtrl::set_site(automation::ControlSite* site) {
+    m_site = site;
+    // The host's dialogs and clock serve this library's copy of the layers: "today" is the
+    // host's today, and a scripted host answers every dialog.
+    // What the site does not offer stays as it is (a test's own clock, say).
+    auto* dialogs = site ? site->service<ui::DialogService>(automation::kDialogServiceName) : nullptr;
+    if (dialogs || m_installedDialogs) ui::SetDialogService(dialogs);
+    m_installedDialogs = dialogs != nullptr;
+    auto* clock = site ? site->service<os::Clock>(os::kClockServiceName) : nullptr;
+    if (clock || m_installedClock) os::use_clock(clock);
+    m_installedClock = clock != nullptr;
+}
 
 QWidget* CovDateCtrl::create_window(QWidget* parent) {
     if (m_window) return m_window;

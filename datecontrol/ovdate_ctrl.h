@@ -191,6 +191,8 @@ private:
     void ExchangeLoad(const automation::PropertyBag& bag);
 
     automation::ControlSite* m_site = nullptr;
+    bool m_installedDialogs = false;
+    bool m_installedClock = false;
     QPointer<CovDateCtrlWnd> m_window;
     QSize m_extent{120, 24};
     bool m_modified = false;
