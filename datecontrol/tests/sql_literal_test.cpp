@@ -88,4 +88,25 @@ TEST(SqlLiteralOnPostgreSQL, CastBetweenSelectsTheWholeDays) {
               (std::vector<std::string>{"4", "5"}));
 }
 
+// On SQLite the same texts compare as text: the range selects no day by its date.
+TEST(SqlLiteralOnSQLite, TextTimestampsAreNotComparedAsDates) {
+    std::string whyNot;
+    const auto source = samples::testing::fresh_database(samples::testing::Driver::SQLite, &whyNot);
+    ASSERT_TRUE(source) << whyNot;
+    samples::docbase::OdbcSession db(
+        samples::docbase::dsn_connection_text(source->dsn, source->user, source->password));
+    db.execute("CREATE TABLE visits (id INTEGER, seen TIMESTAMP)");
+    db.execute("INSERT INTO visits VALUES (1, '2026-03-05 12:00:00'), (2, '3/1/2026 08:00'), (3, '3/5/2026')");
+    const std::string range = SqlDateRange(2, DateOf(2026, 3, 1), DateOf(2026, 3, 10));
+    const auto ids = [&db](const std::string& where) {
+        std::vector<std::string> found;
+        for (const auto& row : db.query("SELECT id FROM visits WHERE " + where + " ORDER BY id"))
+            found.push_back(row[0].value_or("NULL"));
+        return found;
+    };
+    // Only a text that sorts between the two texts: 3/5 sorts after 3/10, 2026-03-05 before both.
+    EXPECT_EQ(ids("seen " + range), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(ids("CAST(seen AS DATE) " + range), (std::vector<std::string>{}));
+}
+
 }  // namespace
