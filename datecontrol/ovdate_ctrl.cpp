@@ -362,7 +362,7 @@ void CovDateCtrl::ShowCalendar() {
 void CovDateCtrl::FireKeyDown(std::int16_t& keyCode, std::int16_t shift) {
     Variant code(keyCode);
     fire(eventKeyDown, Variant::ref(code, automation::VarType::I2), shift);
-    keyCode = code.deref().type() == automation::VarType::I2 ? code.deref().i2_value() : code.to_i2();
+    keyCode = code.to_i2();
 }
 
 void CovDateCtrl::FireKeyUp(std::int16_t& keyCode, std::int16_t shift) {

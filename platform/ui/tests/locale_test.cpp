@@ -54,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleCase{"C", "en_US", 6, "Monday", "March", "/", "M/d/yy", "dddd, MMMM d, yyyy", "h:mm:ss tt"}));
 
 TEST(LocaleIds, UserDefaultAnd1033) {
+    const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(Locale::UserDefault().Name(), "de_DE");
     EXPECT_EQ(Locale::FromId(LOCALE_USER_DEFAULT)->Name(), "de_DE");
@@ -62,6 +63,7 @@ TEST(LocaleIds, UserDefaultAnd1033) {
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(Locale::UserDefault().Name(), "en_US");  // C stands for US English
     EXPECT_FALSE(Locale::FromName("xx_nowhere"));
+    QLocale::setDefault(before);
 }
 
 TEST(LocaleNames, AbbreviatedAndGenitive) {
