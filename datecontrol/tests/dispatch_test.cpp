@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "automation/error.h"
+#include "automation/font_object.h"
 #include "automation/picture_object.h"
 #include "control_fixture.h"
 
@@ -373,6 +374,19 @@ TEST_F(DateControl, MethodsWithoutChildren) {
     CovDateCtrl::SetAboutBoxPresenter({});
     Ctl().call("AboutBox");  // no about box installed: nothing happens
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(DateControl, StockFontStartsAsTheContainersAndTakesPuts) {
+    const auto font = Ctl().get("Font").to_dispatch();
+    EXPECT_EQ(font->get("Name").to_string(), "Liberation Sans");  // the site's ambient font
+    Ctl().SetModifiedFlag(false);
+    font->put("Bold", Variant(true));
+    EXPECT_TRUE(Ctl().IsModified());
+    EXPECT_EQ(Ctl().Font().weight, 700);
+    auto other = std::make_shared<automation::FontObject>(automation::FontDesc{"DejaVu Sans", 14.0});
+    Ctl().put("Font", Variant(other));
+    EXPECT_EQ(Ctl().Font(), (automation::FontDesc{"DejaVu Sans", 14.0}));
+    EXPECT_THROW(Ctl().put("Font", Variant("Arial")), automation::Error);
 }
 
 TEST_F(DateControl, KeyEventsAnswerThroughTheKeyCode) {
