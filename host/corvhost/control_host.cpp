@@ -1,6 +1,9 @@
 #include "control_host.h"
 
+#include <ctime>
+
 #include <QApplication>
+#include <QLocale>
 #include <QEvent>
 #include <QPixmap>
 #include <QTest>
@@ -9,6 +12,7 @@
 #include "automation/class_loader.h"
 #include "automation/error.h"
 #include "automation/literal.h"
+#include "automation/ole_date.h"
 #include "automation/property_bag.h"
 #include "automation/windowed_control.h"
 #include "describe.h"
@@ -205,6 +209,8 @@ void ControlHost::dispatch(const Command& c) {
     } else if (v == "save") save_properties(c);
     else if (v == "load") load_properties(c);
     else if (v == "describe") describe();
+    else if (v == "clock") set_clock(c);
+    else if (v == "locale") set_locale(c);
     else if (v == "echo") print_line(c.rest);
     else if (v == "quit") quitting_ = true;
     else fault("unknown command: " + c.verb);
@@ -389,6 +395,45 @@ void ControlHost::load_properties(const Command& c) {
     auto* persist = control().persist_property_bag();
     if (!persist) throw Error(automation::ErrorCode::NotSupported);
     persist->load(automation::PropertyBag::load_file(path_word(c.words[0])));
+}
+
+void ControlHost::set_clock(const Command& c) {
+    expect_words(c, 1, 1, "clock #YYYY-MM-DD [HH:MM:SS]#|system");
+    if (automation::names_equal(c.words[0], "system")) {
+        clock_.reset();
+        site_.offer_service(os::kClockServiceName, nullptr);
+    } else {
+        const Variant when = automation::parse_literal(c.words[0]);
+        if (when.type() != automation::VarType::Date) fault("clock takes a #date# or system");
+        // The moment as local time, the way the control reads it back.
+        const automation::DateParts p = automation::split_date(when.date_value());
+        std::tm local{};
+        local.tm_year = p.year - 1900;
+        local.tm_mon = p.month - 1;
+        local.tm_mday = p.day;
+        local.tm_hour = p.hour;
+        local.tm_min = p.minute;
+        local.tm_sec = p.second;
+        local.tm_isdst = -1;
+        const auto moment = std::chrono::system_clock::from_time_t(std::mktime(&local));
+        if (!clock_) clock_ = std::make_unique<os::FakeClock>(moment);
+        else clock_->set(moment);
+        site_.offer_service(os::kClockServiceName, static_cast<os::Clock*>(clock_.get()));
+    }
+    // A control already held takes it from its site again.
+    if (control_) {
+        if (auto* windowed = control_->windowed_control()) windowed->set_site(&site_);
+    }
+}
+
+void ControlHost::set_locale(const Command& c) {
+    expect_words(c, 1, 1, "locale NAME (de_DE, en_US, C ...)");
+    const std::string name = path_word(c.words[0]);
+    const QLocale locale(QString::fromStdString(name));
+    if (locale.language() == QLocale::C && name != "C" && name != "POSIX") fault("unknown locale: " + name);
+    // Qt's default locale is the user's locale of every control in the process.
+    QLocale::setDefault(locale);
+    print_line("locale " + locale.name().toStdString());
 }
 
 void ControlHost::describe() {

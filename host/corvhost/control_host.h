@@ -11,6 +11,7 @@
 #include <QSize>
 
 #include "automation/dispatch.h"
+#include "os/fake_clock.h"
 #include "command.h"
 #include "host_site.h"
 
@@ -64,6 +65,8 @@ private:
     void save_properties(const Command& c);
     void load_properties(const Command& c);
     void describe();
+    void set_clock(const Command& c);
+    void set_locale(const Command& c);
 
     void on_event(const automation::MemberInfo& event, std::span<automation::Variant> args);
     automation::Dispatch& control();
@@ -75,6 +78,7 @@ private:
     std::unique_ptr<InputSimulator> input_;
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<ScriptedMenus> menus_;
+    std::unique_ptr<os::FakeClock> clock_;  // the script's clock, offered to the controls
     ui::DialogService* previous_dialogs_ = nullptr;
     HostSite site_;
     std::shared_ptr<automation::Dispatch> control_;

@@ -27,6 +27,8 @@ bool HostSite::request_edit(automation::DispId property) {
 
 void HostSite::changed(automation::DispId property) { print_line("changed " + describe_(property)); }
 
+void HostSite::tab_out(bool backwards) { print_line(backwards ? "tab-out previous" : "tab-out next"); }
+
 void HostSite::request_extent(QSize size) {
     if (resize_) resize_(size);
 }

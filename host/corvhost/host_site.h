@@ -22,6 +22,7 @@ public:
     automation::FontDesc ambient_font() const override { return font_; }
     bool request_edit(automation::DispId property) override;
     void changed(automation::DispId property) override;
+    void tab_out(bool backwards) override;
     void request_extent(QSize size) override;
     QWidget* container_window() const override { return container_; }
     void* query_service(std::string_view name) override;

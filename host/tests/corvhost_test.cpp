@@ -237,3 +237,20 @@ TEST_F(Corvhost, ReportsScriptFaultsWithTheirLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Corvhost, SetsTheLocaleAndTheClockOrSaysWhyNot) {
+    const CorvhostRun run = script(
+        "locale de_DE\n"
+        "locale C\n"
+        "locale xx_nowhere\n"
+        "clock #2026-03-07 10:30:00#\n"
+        "clock 42\n"
+        "clock system\n");
+    EXPECT_EQ(run.status, 1);  // two faults of the script
+    EXPECT_EQ(run.lines(), (Lines{"locale de_DE", "locale C", "error: line 3: unknown locale: xx_nowhere",
+                                  "error: line 5: clock takes a #date# or system"}));
+}
+
+}  // namespace

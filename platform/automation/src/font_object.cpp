@@ -1,5 +1,8 @@
 #include "automation/font_object.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "automation/error.h"
 
 namespace automation {
@@ -33,6 +36,51 @@ void FontObject::change(const std::function<void(FontDesc&)>& edit) {
     if (changed == font_) return;
     font_ = std::move(changed);
     if (listener_) listener_();
+}
+
+}  // namespace automation
+
+namespace automation {
+
+std::string font_to_text(const FontDesc& font) {
+    char size[64];
+    const auto [end, ec] = std::to_chars(size, size + sizeof size, font.point_size);
+    std::string text = font.name + ";" + std::string(size, ec == std::errc() ? end : size) + ";" +
+                       std::to_string(font.weight) + ";";
+    if (font.italic) text += 'i';
+    if (font.underline) text += 'u';
+    if (font.strikethrough) text += 's';
+    return text;
+}
+
+std::optional<FontDesc> font_from_text(std::string_view text) {
+    // The name may hold ';' itself: the three fields after it are taken from the right.
+    const size_t flags_at = text.rfind(';');
+    if (flags_at == std::string_view::npos || flags_at == 0) return std::nullopt;
+    const size_t weight_at = text.rfind(';', flags_at - 1);
+    if (weight_at == std::string_view::npos || weight_at == 0) return std::nullopt;
+    const size_t size_at = text.rfind(';', weight_at - 1);
+    if (size_at == std::string_view::npos) return std::nullopt;
+
+    FontDesc font;
+    font.name = std::string(text.substr(0, size_at));
+    const std::string_view size = text.substr(size_at + 1, weight_at - size_at - 1);
+    const std::string_view weight = text.substr(weight_at + 1, flags_at - weight_at - 1);
+    const auto size_result = std::from_chars(size.data(), size.data() + size.size(), font.point_size);
+    const auto weight_result = std::from_chars(weight.data(), weight.data() + weight.size(), font.weight);
+    if (size.empty() || size_result.ec != std::errc() || size_result.ptr != size.data() + size.size() ||
+        weight.empty() || weight_result.ec != std::errc() ||
+        weight_result.ptr != weight.data() + weight.size())
+        return std::nullopt;
+    if (!(font.point_size > 0 && font.point_size <= 1638) || font.weight < 0 || font.weight > 1000)
+        return std::nullopt;
+    for (char flag : text.substr(flags_at + 1)) {
+        if (flag == 'i') font.italic = true;
+        else if (flag == 'u') font.underline = true;
+        else if (flag == 's') font.strikethrough = true;
+        else return std::nullopt;
+    }
+    return font;
 }
 
 }  // namespace automation

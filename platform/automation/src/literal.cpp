@@ -42,13 +42,26 @@ std::string unquote(std::string_view token, Escapes escapes) {
     return text;
 }
 
+// #45358.57291666744#: a DATE written as its value, for the moments the parts to the second
+// cannot hold exactly.
+std::optional<Date> parse_raw_date(const std::string& inner) {
+    double value = 0;
+    const char* end = inner.data() + inner.size();
+    const auto [stop, ec] = std::from_chars(inner.data(), end, value);
+    if (inner.empty() || ec != std::errc() || stop != end || !representable(value))
+        return std::nullopt;
+    return Date{value};
+}
+
 Date parse_date_literal(std::string_view token) {
     const std::string inner(token.substr(1, token.size() - 2));
     const char* text = inner.c_str();
     DateParts p;
     int used = 0;
-    if (std::sscanf(text, "%4d-%2d-%2d%n", &p.year, &p.month, &p.day, &used) != 3)
+    if (std::sscanf(text, "%4d-%2d-%2d%n", &p.year, &p.month, &p.day, &used) != 3) {
+        if (const auto raw = parse_raw_date(inner)) return *raw;
         not_a_value(token);
+    }
     size_t at = static_cast<size_t>(used);
     if (at < inner.size()) {
         if (std::sscanf(text + at, " %2d:%2d%n", &p.hour, &p.minute, &used) != 2)
@@ -114,6 +127,14 @@ std::string format_double(double value) {
 
 std::string format_date_literal(Date date) {
     const DateParts p = split_date(date);
+    // The parts to the second when they give back this very value, else the value itself, so
+    // that every date read back is the date written.
+    const std::optional<Date> same = make_date(p);
+    if (!same || same->value != date.value) {
+        char raw[64];
+        const auto [end, ec] = std::to_chars(raw, raw + sizeof raw, date.value);
+        return "#" + std::string(raw, ec == std::errc() ? end : raw) + "#";
+    }
     char buffer[64];
     if (p.hour == 0 && p.minute == 0 && p.second == 0)
         std::snprintf(buffer, sizeof buffer, "#%04d-%02d-%02d#", p.year, p.month, p.day);

@@ -104,6 +104,39 @@ DateParts split_date(Date date) {
     return p;
 }
 
+bool representable(double value) {
+    return !std::isnan(value) && value >= kMinDate && value < kMaxDate;
+}
+
+namespace {
+
+// The day number and the time of day (0 <= time < 1) of a DATE.
+std::pair<double, double> day_and_time(double value) {
+    const double day = std::trunc(value);
+    return {day, std::fabs(value - day)};
+}
+
+double from_day_and_time(double day, double time) { return day >= 0 ? day + time : day - time; }
+
+}  // namespace
+
+std::optional<Date> add_days(Date date, int days) {
+    const auto [day, time] = day_and_time(date.value);
+    const double value = from_day_and_time(day + days, time);
+    if (!representable(value)) return std::nullopt;
+    return Date{value};
+}
+
+int compare_dates(Date a, Date b) {
+    // On one line the moment is day + time: -1.25 (29 December 06:00) becomes -0.75.
+    const auto [day_a, time_a] = day_and_time(a.value);
+    const auto [day_b, time_b] = day_and_time(b.value);
+    const double line_a = day_a + time_a, line_b = day_b + time_b;
+    return line_a < line_b ? -1 : line_a > line_b ? 1 : 0;
+}
+
+Date date_only(Date date) { return Date{std::trunc(date.value) + 0.0}; }
+
 Date from_qdate(QDate date) {
     if (!date.isValid()) return Date{};
     return make_date({date.year(), date.month(), date.day()}).value_or(Date{});

@@ -57,4 +57,26 @@ MemberInfo& TypeInfo::add(MemberInfo member) {
     return list.back();
 }
 
+const EnumMember* EnumInfo::find(int32_t value) const {
+    for (const EnumMember& m : members) {
+        if (m.value == value) return &m;
+    }
+    return nullptr;
+}
+
+const EnumInfo* TypeInfo::find_enum(std::string_view name) const {
+    for (const EnumInfo& e : enums_) {
+        if (names_equal(e.name, name)) return &e;
+    }
+    return nullptr;
+}
+
+const EnumInfo& TypeInfo::add_enum(EnumInfo info) {
+    if (find_enum(info.name))
+        throw std::logic_error("automation: enumeration " + info.name + " is declared twice in " +
+                               name_);
+    enums_.push_back(std::move(info));
+    return enums_.back();
+}
+
 }  // namespace automation

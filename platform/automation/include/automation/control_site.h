@@ -54,6 +54,10 @@ public:
     // The control asks to be given a new size; the host answers with set_extent (or not).
     virtual void request_extent(QSize size) = 0;
 
+    // Told when the user tabs out of the control (Tab past its last child, Shift+Tab before
+    // its first): the host moves the focus to its next or previous control.
+    virtual void tab_out(bool backwards) { (void)backwards; }
+
     // The window that holds the control; null when the host has none.
     virtual QWidget* container_window() const = 0;
 

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "automation/control_site.h"
 #include "automation/dispatch_object.h"
@@ -25,5 +28,11 @@ private:
     FontDesc font_;
     std::function<void()> listener_;
 };
+
+// The stock font as one text in a property bag: "NAME;SIZE;WEIGHT;FLAGS" with FLAGS made of
+// i (italic), u (underline) and s (strikethrough), e.g. "Liberation Sans;8.25;700;iu". The
+// size is written so that it reads back exactly. Nothing for a text that is not one.
+std::string font_to_text(const FontDesc& font);
+std::optional<FontDesc> font_from_text(std::string_view text);
 
 }  // namespace automation

@@ -90,6 +90,7 @@ public:
     MemberInfo& add_method(DispId id, std::string name, VarType result,
                            std::vector<ParamInfo> params, Handler handler);
     MemberInfo& add_event(DispId id, std::string name, std::vector<ParamInfo> params);
+    const EnumInfo& add_enum(EnumInfo info) { return info_.add_enum(std::move(info)); }
 
     // Typed forms: the types come from the callables' signatures, e.g.
     //   property(6, "Filter", [this] { return filter(); }, [this](std::string t) { ... });

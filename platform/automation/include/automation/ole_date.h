@@ -29,6 +29,22 @@ std::optional<Date> make_date(const DateParts& parts);
 // The parts of a date, rounded to the second.
 DateParts split_date(Date date);
 
+// True for a value a DATE can hold: not NaN and within kMinDate..kMaxDate.
+bool representable(double value);
+
+// Calendar arithmetic on DATE values. The raw double cannot be added to or compared across
+// day 0, because before it the integer part counts back while the fraction still adds time
+// (-1.25 + 1 would be 30 December 1899 18:00, not 06:00). These work on the day and the time
+// of day separately.
+//
+// The same time of day `days` whole days later (earlier when negative); nothing when the
+// result leaves the range.
+std::optional<Date> add_days(Date date, int days);
+// <0, 0 or >0 as `a` is earlier than, the same moment as, or later than `b`.
+int compare_dates(Date a, Date b);
+// The day alone, at 00:00.
+Date date_only(Date date);
+
 Date from_qdate(QDate date);
 QDate to_qdate(Date date);
 Date from_qdatetime(const QDateTime& datetime);  // local time as shown

@@ -25,6 +25,21 @@ struct ParamInfo {
     std::string name;
     VarType type = VarType::Variant;
     bool by_ref = false;  // an out argument: the callee (or an event sink) may answer through it
+    std::string enum_name;  // the enumeration the value is declared as, "" for none
+};
+
+// An enumeration of the type library: named values with their help strings. A member or a
+// parameter declared as one carries its name; the value travels as the declared integer type.
+struct EnumMember {
+    std::string name;
+    int32_t value = 0;
+    std::string help;
+};
+
+struct EnumInfo {
+    std::string name;
+    std::vector<EnumMember> members;
+    const EnumMember* find(int32_t value) const;
 };
 
 // Attributes a type library records; only ReadOnly changes what Invoke does.
@@ -47,6 +62,8 @@ struct MemberInfo {
     std::vector<ParamInfo> params;
     unsigned flags = 0;
     std::string help;  // the help string a type library shows
+    int32_t help_context = 0;  // the topic in the library's help file, 0 for none
+    std::string enum_name;  // a property or result declared as an enumeration, "" for none
 
     bool read_only() const { return (flags & ReadOnly) != 0; }
 };
@@ -74,11 +91,18 @@ public:
     // same interface is a programming error (std::logic_error).
     MemberInfo& add(MemberInfo member);
 
+    // Enumerations the interface declares, in the order they were added; a second one of the
+    // same name is a programming error.
+    const std::vector<EnumInfo>& enums() const { return enums_; }
+    const EnumInfo* find_enum(std::string_view name) const;
+    const EnumInfo& add_enum(EnumInfo info);
+
 private:
     std::string name_;
     std::string event_name_;
     std::vector<MemberInfo> members_;
     std::vector<MemberInfo> events_;
+    std::vector<EnumInfo> enums_;
 };
 
 // Case-insensitive comparison of ASCII names, the way dispatch names match.

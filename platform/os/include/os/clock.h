@@ -22,6 +22,10 @@ class SystemClock final : public Clock {
   bool set(time_point when) override;
 };
 
+// The name under which a host offers its clock to the controls it holds (each control library
+// carries its own copy of this layer, so the host's use_clock does not reach it).
+inline constexpr const char* kClockServiceName = "os.Clock";
+
 // The clock in use; the system clock unless a test has put another in place.
 Clock& clock();
 // Puts `replacement` in place (it must outlive its use); null restores the system clock.

@@ -1,0 +1,68 @@
+#include "special_days.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include <QString>
+#include <QStringList>
+
+namespace {
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+
+std::string trimmed(const std::string& text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && blank(text[begin])) ++begin;
+    while (end > begin && blank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// Ten characters shaped like a date text: four digits, "-", two digits, "-", two digits.
+bool date_shaped(const std::string& text, size_t at) {
+    if (at + 10 > text.size()) return false;
+    for (size_t i = 0; i < 10; ++i) {
+        const char c = text[at + i];
+        if (i == 4 || i == 7 ? c != '-' : !digit(c)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<SpecialDayEntry> SplitSpecialDays(const std::string& text) {
+    // Characters, not bytes: a description may hold any text.
+    const QString whole = QString::fromStdString(text).trimmed();
+    std::vector<SpecialDayEntry> entries;
+    for (const QString& piece : whole.split(u'|', Qt::SkipEmptyParts)) {
+        entries.push_back({piece.left(10).toStdString(), piece.mid(10).toStdString()});
+    }
+    return entries;
+}
+
+CSpecialDayIndex::CSpecialDayIndex(const std::string& text) {
+    // Every date text of the whole text, at its first occurrence only: the same answer as a
+    // search from the start for each day. Only date-shaped keys can ever be looked up.
+    for (size_t at = 0; at + 10 <= text.size(); ++at) {
+        if (!date_shaped(text, at)) continue;
+        std::string key = text.substr(at, 10);
+        if (m_first.count(key)) continue;
+        const size_t bar = text.find('|', at);
+        std::string description;
+        if (bar != std::string::npos && bar > at + 10) description = trimmed(text.substr(at + 10, bar - at - 10));
+        m_first.emplace(std::move(key), std::move(description));
+    }
+}
+
+std::string CSpecialDayIndex::DateText(int year, int month, int day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    return text;
+}
+
+std::optional<std::string> CSpecialDayIndex::Lookup(int year, int month, int day) const {
+    const auto found = m_first.find(DateText(year, month, day));
+    if (found == m_first.end()) return std::nullopt;
+    return found->second;
+}

@@ -1,0 +1,102 @@
+// The library OVDATE as a host meets it, in real processes: registered into a registry file,
+// created by ProgID in corvhost with the host's clock and locale, described, saved and
+// snapshot.
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "automation/registry.h"
+#include "corvhost_process.h"
+#include "ovdate_identity.h"
+
+namespace {
+
+class DateLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_registry = m_dir.filePath("registry.ini");
+        const HostRun r = Corvhost({"--register", OVDATE_LIBRARY});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+    HostRun Corvhost(QStringList args) {
+        args.prepend(m_registry);
+        args.prepend("--registry");
+        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, m_dir.path());
+    }
+    HostRun Script(const std::string& text) {
+        std::ofstream(m_dir.filePath("script.txt").toStdString()) << text;
+        return Corvhost({m_dir.filePath("script.txt")});
+    }
+    std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+
+    QTemporaryDir m_dir;
+    QString m_registry;
+};
+
+TEST_F(DateLibrary, RegisteredByProgId) {
+    const automation::Registry registry(m_registry.toStdString());
+    const auto entry = registry.find(ovdate::kControlProgId);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->clsid, "{4E0CAE10-F78B-4AC2-9213-338CF957F3DB}");
+    EXPECT_EQ(entry->name, "OV Date Control 2.2");
+    EXPECT_EQ(Corvhost({"--unregister", OVDATE_LIBRARY}).exitCode, 0);
+    EXPECT_FALSE(registry.find(ovdate::kControlProgId));
+}
+
+TEST_F(DateLibrary, CreatedInCorvhostWithTheHostsClockAndLocale) {
+    const HostRun r = Script(
+        "clock #2026-03-07 10:30:00#\n"
+        "locale de_DE\n"
+        "ambient BackColor 0x00FF00\n"
+        "create OVDATE.ovDateCtrl.1\n"
+        "resize 160 30\n"
+        "get StartDate\n"
+        "set StartDate \"31.12.2006\"\n"
+        "call GetSQLDate 0\n"
+        "set EndDate 46000\n"
+        "set ControlType 2\n"
+        "call ShowCalendar\n"
+        "save " + Path("saved.txt") + "\n"
+        "snapshot " + Path("shown.png") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "locale de_DE",
+                                "= #2026-03-07#",
+                                "= \"'12/31/2006'\"",
+                                "error 380: Invalid property value (EndDate) !",
+                                "error 380: ControlType property can be used only in design time!",
+                                "event Click()",
+                                "= empty",
+                            }));
+    std::ifstream saved(Path("saved.txt"));
+    std::stringstream text;
+    text << saved.rdbuf();
+    EXPECT_NE(text.str().find("_Version=131074\n"), std::string::npos);
+    EXPECT_NE(text.str().find("StartDate=39082.0\n"), std::string::npos);
+    const QImage shown(m_dir.filePath("shown.png"));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(160, 30));
+    // The back brush is the container's ambient back colour.
+    EXPECT_EQ(shown.pixelColor(80, 15), QColor(0, 0xFF, 0));
+}
+
+TEST_F(DateLibrary, DescribedWithEnumerationsAndHelpContexts) {
+    const HostRun r = Corvhost({"--describe", ovdate::kControlProgId});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto lines = Lines(r.out);
+    const auto has = [&lines](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    EXPECT_TRUE(has("  property 7 ControlType: enumControlType(I4) \"property ControlType (Single Date or Date Range Mode)\""));
+    EXPECT_TRUE(has("  method 20 GetSQLDate(enumWhichDate(I2) ForDate): BSTR \"method GetSQLDate\" helpcontext 20"));
+    EXPECT_TRUE(has("  event 1 Change() \"method Change\" helpcontext 1001"));
+    EXPECT_TRUE(has("enum enumCalendarButtonStyle"));
+    EXPECT_TRUE(has("  dtcComboStyle = 1 \"Combo Style\""));
+}
+
+}  // namespace
