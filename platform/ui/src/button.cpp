@@ -54,12 +54,16 @@ Button::Button() : button_(new Face(this)) {
   });
 }
 
-Button::~Button() = default;
+Button::~Button() {
+  // The Qt button goes with the window part of this object, after the Button part has gone.
+  QObject::disconnect(button_, nullptr, this, nullptr);
+}
 
 int Button::OnCreate() {
   button_style_ = GetStyle() & 0xFFFF;
   button_->setDefault((button_style_ & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
   button_->setFont(ToQFont(GetFont()));
+  button_->setText((button_style_ & BS_ICON) ? QString() : ToQString(Window::GetWindowText()));
   last_action_ = ODA_DRAWENTIRE;
   return Window::OnCreate();
 }
@@ -71,10 +75,10 @@ void Button::Notify(int code) {
 
 void Button::SetWindowText(const std::string& text) {
   Window::SetWindowText(text);
-  button_->setText(ToQString(text));
+  if (!(button_style_ & BS_ICON)) button_->setText(ToQString(text));
 }
 
-std::string Button::GetWindowText() const { return FromQString(button_->text()); }
+std::string Button::GetWindowText() const { return Window::GetWindowText(); }
 
 void Button::SetIcon(const Icon& icon) {
   icon_ = icon;
@@ -99,8 +103,9 @@ void Button::SetButtonStyle(std::uint32_t style, bool redraw) {
   if (redraw) button_->update();
 }
 
-void Button::SetLookStyle(QStyle* style) {
+void Button::SetLookStyle(QStyle* style, const QPalette& palette) {
   button_->setStyle(style);
+  button_->setPalette(palette);
   button_->update();
 }
 
@@ -127,6 +132,7 @@ void Button::PaintFace(QPainter& painter) {
   const Rect client = GetClientRect();
   DC dc(painter, client);
   if (IsOwnerDraw()) {
+    if (Window* parent = GetParent()) dc.FillSolidRect(client, parent->GetBackgroundColor());
     DrawItemStruct item = CurrentItem();
     item.dc = &dc;
     item.rc_item = client;

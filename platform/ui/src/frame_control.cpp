@@ -45,6 +45,7 @@ bool DC::DrawFrameControl(const Rect& r, unsigned type, unsigned state) {
   opt.rect = ToQRect(r);
   opt.palette = detail::ClassicPalette();
   opt.state = ClassicState(state);
+  if (state & DFCS_INACTIVE) opt.palette.setCurrentColorGroup(QPalette::Disabled);
   if (type == DFC_BUTTON && (state & 0xFF) == DFCS_BUTTONPUSH) {
     if (state & DFCS_FLAT) {
       FlatPanel(*this, r, state);

@@ -40,8 +40,6 @@ ThemeMode ModeFromEnvironment() {
   return ThemeMode::Themed;
 }
 
-// Read once when the layer is loaded.
-const ThemeMode g_mode_at_load = ModeFromEnvironment();
 
 QStyle::State StateFlags(bool enabled, bool hot, bool pressed) {
   QStyle::State s = QStyle::State_None;
@@ -84,6 +82,7 @@ class StyleThemeLibrary final : public ThemeLibrary {
       panel.rect = r;
       panel.palette = detail::ThemedPalette();
       panel.state = StateFlags(state != CBXS_DISABLED, state == CBXS_HOT, state == CBXS_PRESSED);
+      if (state == CBXS_DISABLED) panel.palette.setCurrentColorGroup(QPalette::Disabled);
       if (state == CBXS_HOT) {
         // The hot state stands out the way themed drop buttons do: a lighter face.
         panel.palette.setColor(QPalette::Button, panel.palette.color(QPalette::Button).lighter(112));
@@ -100,12 +99,14 @@ class StyleThemeLibrary final : public ThemeLibrary {
       const int kind = (state - 1) % 4;  // normal, hot, pressed, disabled
       box.state = StateFlags(kind != 3, kind == 1, kind == 2);
       box.state |= state >= CBS_CHECKEDNORMAL ? QStyle::State_On : QStyle::State_Off;
+      if (kind == 3) box.palette.setCurrentColorGroup(QPalette::Disabled);
       style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &p, nullptr);
     } else if (theme->cls == ThemeData::Class::Button && part == BP_PUSHBUTTON && state >= 1 && state <= 5) {
       QStyleOptionButton panel;
       panel.rect = r;
       panel.palette = detail::ThemedPalette();
       panel.state = StateFlags(state != PBS_DISABLED, state == PBS_HOT, state == PBS_PRESSED);
+      if (state == PBS_DISABLED) panel.palette.setCurrentColorGroup(QPalette::Disabled);
       style->drawPrimitive(QStyle::PE_PanelButtonCommand, &panel, &p, nullptr);
     } else {
       result = E_FAIL;
@@ -164,9 +165,14 @@ const char* ThemeModeName(ThemeMode mode) {
 }
 
 ThemeApi& ThemeApi::Process() {
-  static ThemeApi api(g_mode_at_load);
+  static ThemeApi api(ModeFromEnvironment());
   return api;
 }
+
+namespace {
+// The environment is read once, when the layer is loaded.
+[[maybe_unused]] const bool g_mode_read_at_load = (ThemeApi::Process(), true);
+}  // namespace
 
 ThemeLibrary* ThemeApi::LoadLibrary() {
   static StyleThemeLibrary library;
@@ -182,6 +188,9 @@ QStyle* ThemeApi::ClassicStyle() {
   static QStyle* style = MakeStyle("Windows");
   return style;
 }
+
+QPalette ThemeApi::ThemedPalette() { return detail::ThemedPalette(); }
+QPalette ThemeApi::ClassicPalette() { return detail::ClassicPalette(); }
 
 namespace detail {
 

@@ -6,7 +6,9 @@
 //   that made the drawing (ODA_DRAWENTIRE, ODA_SELECT on press and release, ODA_FOCUS on a
 //   focus change, or a caller's own action given to RedrawItem) and the state (ODS_SELECTED while
 //   pressed, ODS_FOCUS, ODS_DISABLED). What was drawn last stays: the toolkit's own repaints
-//   draw the last record again; a size or enable change draws entire.
+//   draw the last record again; a size or enable change draws entire. The button's rectangle
+//   is filled with the parent's background colour before DrawItem.
+// - BS_ICON shows the icon alone.
 // - An owner-drawn button or one with BS_NOTIFY tells its parent of a double click with
 //   BN_DOUBLECLICKED (the double click also counts as a second press).
 // - A mouse press first asks OnMouseActivate, then takes the focus and the capture until the
@@ -19,6 +21,7 @@
 #include "ui/window.h"
 
 class QPainter;
+class QPalette;
 class QStyle;
 
 namespace ui {
@@ -80,8 +83,9 @@ class Button : public Window {
   void SetButtonStyle(std::uint32_t style, bool redraw = true);
   bool IsOwnerDraw() const { return (button_style_ & BS_TYPEMASK) == BS_OWNERDRAW; }
   bool IsFlat() const { return (button_style_ & BS_FLAT) != 0; }
-  // The style the button draws with when it draws itself (nullptr: the application's).
-  void SetLookStyle(QStyle* style);
+  // The style and palette the button draws with when the toolkit draws it (nullptr: the
+  // application's style).
+  void SetLookStyle(QStyle* style, const QPalette& palette);
   // Owner-drawn: draws now (DrawItem with this action, the client rectangle and the state).
   void RedrawItem(unsigned action);
   // The record DrawItem gets next (DC and rectangle left empty).

@@ -11,6 +11,7 @@
 // host that shows each look in turn.
 #pragma once
 
+#include <QPalette>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,9 +81,12 @@ class ThemeApi {
   // The major version the common-controls library reports: 6 when themed, else 5.
   int CommonControlsMajorVersion() const { return mode_ == ThemeMode::Themed ? 6 : 5; }
 
-  // The styles the looks are drawn with; they live as long as the process.
+  // The styles the looks are drawn with (they live as long as the process), and their
+  // palettes: the classic one is the layer's system colours.
   static QStyle* ThemedStyle();
   static QStyle* ClassicStyle();
+  static QPalette ThemedPalette();
+  static QPalette ClassicPalette();
 
  private:
   explicit ThemeApi(ThemeMode mode) : mode_(mode) {}
