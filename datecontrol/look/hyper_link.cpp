@@ -56,6 +56,7 @@ void CHyperLink::PreSubclassWindow() {
   }
   tip_.Create(this);
   tip_.AddTool(this, target_);
+  tip_.Activate(true);  // the layer's tips start inactive
 }
 
 void CHyperLink::LoadLinkCursor() {
