@@ -131,9 +131,6 @@ TEST(CalendarButton, ClassicPressedAndDisabled) {
 }
 
 TEST(CalendarButton, FlatStyle) {
-  struct Case {
-    Look look;
-  };
   for (const Look& look : {Look{"classic flat", ui::ThemeMode::Unthemed, false, true, false},
                            Look{"owner-drawn flat without theme", ui::ThemeMode::None, true, true, false}}) {
     SCOPED_TRACE(look.name);
