@@ -86,6 +86,11 @@ void ToolTip::RelayEvent(const Message& m) {
   if (!active_ || !has_tool_ || !label_) return;
   switch (m.message) {
     case WM_MOUSEMOVE:
+      // A window holding the capture relays moves outside itself: the pointer has left the tool.
+      if (!owner_->GetClientRect().Contains(m.pt)) {
+        Pop();
+        return;
+      }
       last_point_ = m.pt;
       if (IsShowing()) return;  // resting or moving inside the tool keeps the tip
       if (initial_ms_ == 0) {

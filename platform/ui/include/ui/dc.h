@@ -63,6 +63,24 @@ enum DeviceCapability : int { HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, LOGPIXE
 
 enum GradientDirection : int { GRADIENT_FILL_RECT_H = 0, GRADIENT_FILL_RECT_V = 1 };
 
+// DrawFrameControl: the kind of control and its state (classic look).
+enum FrameControlType : unsigned { DFC_CAPTION = 1, DFC_MENU = 2, DFC_SCROLL = 3, DFC_BUTTON = 4 };
+enum FrameControlState : unsigned {
+  DFCS_BUTTONCHECK = 0x0000,
+  DFCS_BUTTONRADIO = 0x0004,
+  DFCS_BUTTONPUSH = 0x0010,
+  DFCS_SCROLLUP = 0x0000,
+  DFCS_SCROLLDOWN = 0x0001,
+  DFCS_SCROLLLEFT = 0x0002,
+  DFCS_SCROLLRIGHT = 0x0003,
+  DFCS_SCROLLCOMBOBOX = 0x0005,
+  DFCS_INACTIVE = 0x0100,
+  DFCS_PUSHED = 0x0200,
+  DFCS_CHECKED = 0x0400,
+  DFCS_FLAT = 0x4000,
+  DFCS_MONO = 0x8000,
+};
+
 struct TextMetrics {
   int height = 0;  // ascent + descent
   int ascent = 0;
@@ -150,6 +168,11 @@ class DC {
   int DrawText(const std::string& text, const Rect& rect, unsigned flags);
   Size GetTextExtent(const std::string& text) const;
   TextMetrics GetTextMetrics() const;
+
+  // A classic control drawn into r: a push button, check box or radio button (DFC_BUTTON) or a
+  // scroll arrow (DFC_SCROLL; DFCS_SCROLLCOMBOBOX is the combo box's down arrow), with the
+  // DFCS_PUSHED, DFCS_CHECKED, DFCS_INACTIVE and DFCS_FLAT states. False for another kind.
+  bool DrawFrameControl(const Rect& r, unsigned type, unsigned state);
 
   // Pictures.
   void DrawIcon(int x, int y, const Icon& icon);

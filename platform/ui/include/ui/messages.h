@@ -86,6 +86,7 @@ enum WindowPosFlag : std::uint32_t {
 // Command notification codes (OnCommand's code).
 enum CommandCode : int {
   BN_CLICKED = 0,
+  BN_DOUBLECLICKED = 5,
   BN_SETFOCUS = 6,
   BN_KILLFOCUS = 7,
   EN_SETFOCUS = 0x0100,
