@@ -118,24 +118,25 @@ FaxControl::~FaxControl() {
 void FaxControl::set_site(automation::ControlSite* site) { site_ = site; }
 
 QWidget* FaxControl::create_window(QWidget* parent) {
-    if (grid_ && grid_->IsWindow()) return grid_.get();
-    grid_ = std::make_unique<FaxLogGrid>(*this);
-    if (!grid_->Create(parent, ui::Rect(0, 0, extent_.width(), extent_.height()), 1,
-                       ui::WS_CHILD | ui::WS_VISIBLE, ui::WS_EX_CLIENTEDGE)) {
-        grid_.reset();
+    if (grid_ && grid_->IsWindow()) return grid_.data();
+    destroy_window();
+    auto grid = std::make_unique<FaxLogGrid>(*this);
+    if (!grid->Create(parent, ui::Rect(0, 0, extent_.width(), extent_.height()), 1,
+                      ui::WS_CHILD | ui::WS_VISIBLE, ui::WS_EX_CLIENTEDGE))
         return nullptr;
-    }
+    grid_ = grid.release();  // the parent owns it from here
     grid_->RowsChanged();
-    return grid_.get();
+    return grid_;
 }
 
 void FaxControl::destroy_window() {
     if (!grid_) return;
     if (grid_->IsWindow()) grid_->DestroyWindow();
-    grid_.reset();
+    delete grid_.data();
+    grid_.clear();
 }
 
-QWidget* FaxControl::window() const { return grid_.get(); }
+QWidget* FaxControl::window() const { return grid_.data(); }
 
 void FaxControl::set_extent(QSize size) {
     extent_ = size;

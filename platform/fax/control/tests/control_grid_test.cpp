@@ -128,3 +128,21 @@ TEST_F(GridTest, RowsComingAndGoingRedrawTheGrid) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridWindow, AHostThatDeletesItsWidgetFirstLeavesNoDanglingGrid) {
+    auto control = std::make_shared<fax::FaxControl>(std::make_shared<fax::InMemoryFaxService>());
+    auto host = std::make_unique<QWidget>();
+    ASSERT_NE(control->create_window(host.get()), nullptr);
+    host.reset();  // deletes the grid with it
+    EXPECT_EQ(control->window(), nullptr);
+    control->destroy_window();
+    control->Refresh();
+    auto again = std::make_unique<QWidget>();
+    EXPECT_NE(control->create_window(again.get()), nullptr);
+    control->destroy_window();
+    EXPECT_EQ(control->window(), nullptr);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QSize>
 
 #include "automation/dispatch_object.h"
@@ -159,7 +160,7 @@ private:
     int subscription_ = 0;
     std::unique_ptr<QObject> notice_target_;  // lives on the control's thread
     automation::ControlSite* site_ = nullptr;
-    std::unique_ptr<FaxLogGrid> grid_;
+    QPointer<FaxLogGrid> grid_;  // a child of the host's widget, which may delete it first
     QSize extent_{640, 240};
 
     std::array<std::int16_t, kLogColumnCount> col_width_{};
