@@ -345,11 +345,13 @@ int InMemoryFaxService::Subscribe(std::function<void(const ServiceNotice&)> sink
 }
 
 void InMemoryFaxService::Unsubscribe(int id) {
+    std::lock_guard running(notify_mutex_);
     std::lock_guard lock(mutex_);
     sinks_.erase(id);
 }
 
 void InMemoryFaxService::Notify(const ServiceNotice& notice) {
+    std::lock_guard running(notify_mutex_);
     std::vector<std::function<void(const ServiceNotice&)>> sinks;
     {
         std::lock_guard lock(mutex_);

@@ -58,6 +58,7 @@ private:
     void Exec(const std::string& sql);
 
     mutable std::mutex mutex_;
+    std::recursive_mutex notify_mutex_;  // held while sinks run, so Unsubscribe waits for them
     sqlite3* db_ = nullptr;
     std::int64_t next_id_ = 1;
     std::vector<DeviceInfo> devices_;
