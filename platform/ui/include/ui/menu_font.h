@@ -1,0 +1,16 @@
+// The desktop's non-client metrics that menus use: the menu font and the height of a menu row.
+#pragma once
+
+#include "ui/drawing_tools.h"
+
+namespace ui {
+
+struct NonClientMetrics {
+  Font menu_font;
+  int menu_height = 0;  // a plain menu row, in pixels
+};
+
+// The scheme is fixed (as the system colours are), so menus measure alike on every desktop.
+NonClientMetrics GetNonClientMetrics();
+
+}  // namespace ui

@@ -1,0 +1,12 @@
+#include "ui/menu_font.h"
+
+namespace ui {
+
+NonClientMetrics GetNonClientMetrics() {
+  NonClientMetrics metrics;
+  metrics.menu_font = Font::FromPoints("Tahoma", 8);
+  metrics.menu_height = 19;
+  return metrics;
+}
+
+}  // namespace ui
