@@ -6,6 +6,7 @@ NonClientMetrics GetNonClientMetrics() {
   NonClientMetrics metrics;
   metrics.menu_font = Font::FromPoints("Tahoma", 8);
   metrics.menu_height = 19;
+  metrics.menu_check_width = 13;
   return metrics;
 }
 

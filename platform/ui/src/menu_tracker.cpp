@@ -180,8 +180,10 @@ unsigned ScriptedMenuTracker::Track(MenuPresenter& presenter, Point screen, unsi
   }
   record.picture = presenter.Render(hover);
   if (next) {
-    if (!next->picture.empty() && !record.picture.save(ToQString(next->picture), "PNG"))
-      record.picture_error = "cannot write " + next->picture;
+    if (!next->picture.empty()) {
+      if (record.picture.save(ToQString(next->picture), "PNG")) record.picture_file = next->picture;
+      else record.picture_error = "cannot write the menu picture " + next->picture;
+    }
     if (next->key) {
       const MenuPresenter::KeyResult result = presenter.TypeCharacter(*next->key);
       record.asked = result.command.value_or(0u);

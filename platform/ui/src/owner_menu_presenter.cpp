@@ -116,7 +116,9 @@ void OwnerMenuPresenter::Open() {
     measure.item_id = item.id;
     measure.item_data = item.data;
     owner_.OnMeasureItem(0, measure);
-    sizes_.push_back({int(measure.item_width), int(measure.item_height)});
+    // Room for a check mark comes on top of what the owner asked for (owners count on it).
+    const int extra = measure.item_width > 0 ? GetNonClientMetrics().menu_check_width - 1 : 0;
+    sizes_.push_back({int(measure.item_width) + extra, int(measure.item_height)});
   }
 }
 

@@ -66,6 +66,7 @@ class ScriptedMenuTracker : public MenuTracker {
     unsigned answer = 0;  // what Track returned
     std::optional<unsigned> asked;  // the queued answer it took (0 for a queued dismissal)
     QImage picture;       // the menu as it showed (hovered as the answer asked)
+    std::string picture_file;   // the file the picture was saved to, as asked
     std::string picture_error;  // why the asked picture file could not be written
   };
 
