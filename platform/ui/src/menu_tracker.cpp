@@ -17,7 +17,11 @@ namespace ui {
 bool CanChoose(const std::vector<MenuItem>& items, unsigned command) {
   if (command == 0) return false;
   for (const MenuItem& item : items) {
-    if (!item.separator && !item.IsPopup() && item.id == command && item.Enabled()) return true;
+    if (item.IsPopup()) {
+      if (item.Enabled() && CanChoose(item.submenu->Items(), command)) return true;
+      continue;
+    }
+    if (!item.separator && item.id == command && item.Enabled()) return true;
   }
   return false;
 }
@@ -25,14 +29,38 @@ bool CanChoose(const std::vector<MenuItem>& items, unsigned command) {
 namespace {
 
 // A QMenu whose items are measured and drawn by the presenter; it remembers which item Qt is
-// about to measure or draw, since a style option carries no item.
+// about to measure or draw, since a style option carries no item. A command chosen by a typed
+// character in it or in one of its submenus goes to the outermost menu's chosen.
 class PresentedQMenu : public QMenu {
  public:
-  PresentedQMenu(MenuPresenter& presenter, QWidget* parent) : QMenu(parent), presenter_(presenter) {}
+  PresentedQMenu(MenuPresenter& presenter, QWidget* parent, PresentedQMenu* root)
+      : QMenu(parent), presenter_(presenter), root_(root ? root : this) {}
 
   MenuPresenter& presenter() const { return presenter_; }
   int CurrentPosition() const { return current_; }
   std::optional<unsigned> chosen;
+
+  // One action per row (separators too, so that positions match the presenter's); a submenu
+  // entry gets its own menu, filled when it is about to show (the owner prepares it then).
+  void Fill() {
+    presenter_.Open();
+    const std::vector<MenuItem> items = presenter_.Items();
+    for (int i = 0; i < int(items.size()); ++i) {
+      const MenuItem& item = items[std::size_t(i)];
+      QAction* action = addAction(QString());
+      action->setData(item.id);
+      action->setEnabled(item.Enabled() && !item.separator);
+      if (!item.IsPopup()) continue;
+      MenuPresenter* sub = presenter_.Submenu(i);
+      if (!sub) continue;
+      auto* child = new PresentedQMenu(*sub, this, root_);
+      child->setStyle(style());
+      connect(child, &QMenu::aboutToShow, child, [child] {
+        if (child->actions().isEmpty()) child->Fill();
+      });
+      action->setMenu(child);
+    }
+  }
 
  protected:
   void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
@@ -48,8 +76,8 @@ class PresentedQMenu : public QMenu {
                             ? QChar::surrogateToUcs4(text.at(0), text.at(1))
                             : text.at(0).unicode();
       const MenuPresenter::KeyResult result = presenter_.TypeCharacter(char32_t(code));
-      if (result.command) chosen = result.command;
-      if (result.closes || result.command) close();
+      if (result.command) root_->chosen = result.command;
+      if (result.closes || result.command) root_->close();
       return;  // ignored: the menu stays
     }
     QMenu::keyPressEvent(e);
@@ -57,6 +85,7 @@ class PresentedQMenu : public QMenu {
 
  private:
   MenuPresenter& presenter_;
+  PresentedQMenu* root_;
   mutable int current_ = -1;
 };
 
@@ -100,18 +129,11 @@ class PresentedMenuStyle : public QProxyStyle {
 }  // namespace
 
 std::unique_ptr<QMenu> MakePresentedQMenu(MenuPresenter& presenter, QWidget* parent) {
-  presenter.Open();
-  auto menu = std::make_unique<PresentedQMenu>(presenter, parent);
+  auto menu = std::make_unique<PresentedQMenu>(presenter, parent, nullptr);
   auto* style = new PresentedMenuStyle;
   style->setParent(menu.get());
   menu->setStyle(style);
-  for (const MenuItem& item : presenter.Items()) {
-    // Every row, separators too, is an action, so that positions match the presenter's.
-    QAction* action = menu->addAction(QString());
-    action->setData(item.id);
-    action->setEnabled(item.Enabled() || item.separator);
-    if (item.separator) action->setEnabled(false);
-  }
+  menu->Fill();
   return menu;
 }
 

@@ -102,9 +102,9 @@ void DrawPlainMenuItem(QPainter& painter, const MenuItem& item, const Rect& rect
 void OwnerMenuPresenter::Open() {
   if (opened_) return;
   opened_ = true;
-  // A popup tracked on its own gets both messages, in this order.
-  owner_.OnInitMenu(menu_);
-  owner_.OnInitMenuPopup(menu_, 0, false);
+  // A popup tracked on its own gets both messages, in this order; a submenu only the second.
+  if (!sub_) owner_.OnInitMenu(menu_);
+  owner_.OnInitMenuPopup(menu_, index_, false);
   sizes_.clear();
   for (int i = 0; i < menu_.GetMenuItemCount(); ++i) {
     const MenuItem& item = menu_.Items()[std::size_t(i)];
@@ -178,6 +178,15 @@ QImage OwnerMenuPresenter::Render(std::optional<int> hover) {
   }
   painter.end();
   return image;
+}
+
+MenuPresenter* OwnerMenuPresenter::Submenu(int position) {
+  Open();
+  Menu* submenu = menu_.GetSubMenu(position);
+  if (!submenu) return nullptr;
+  std::unique_ptr<OwnerMenuPresenter>& presenter = submenus_[position];
+  if (!presenter) presenter = std::make_unique<OwnerMenuPresenter>(*submenu, owner_, unsigned(position));
+  return presenter.get();
 }
 
 MenuPresenter::KeyResult OwnerMenuPresenter::TypeCharacter(char32_t character) {

@@ -222,6 +222,7 @@ TEST(OwnerMenu, TheQtMenuMeasuresDrawsAndTakesKeysThroughThePresenter) {
       typed.push_back(c);
       return {};
     }
+    MenuPresenter* Submenu(int) override { return nullptr; }
   } presenter;
   std::unique_ptr<QMenu> menu = MakePresentedQMenu(presenter, nullptr);
   const QSize size = menu->sizeHint();
@@ -232,6 +233,40 @@ TEST(OwnerMenu, TheQtMenuMeasuresDrawsAndTakesKeysThroughThePresenter) {
   EXPECT_EQ(picture.pixelColor(kPopupMenuFrame + 30, kPopupMenuFrame + 21), QColor(200, 10, 30));
   QTest::keyClick(menu.get(), Qt::Key_M, Qt::NoModifier);
   EXPECT_EQ(presenter.typed, std::vector<char32_t>{U'm'});
+}
+
+TEST(OwnerMenu, ASubmenuIsPreparedWhenItOpensAndItsCommandsCanBeChosen) {
+  // A tracker that makes the Qt menu, opens the submenu as a person would, and answers with
+  // the submenu's command.
+  class OpeningTracker : public MenuTracker {
+   public:
+    int child_rows = -1;
+    unsigned Track(MenuPresenter& presenter, Point, unsigned, QWidget* owner) override {
+      std::unique_ptr<QMenu> menu = MakePresentedQMenu(presenter, owner);
+      QMenu* child = menu->actions().at(1)->menu();
+      if (!child) return 0;
+      emit child->aboutToShow();
+      child_rows = int(child->actions().size());
+      return child->actions().at(0)->data().toUInt();
+    }
+  } tracker;
+  DrawingOwner owner;
+  ASSERT_TRUE(owner.Create(nullptr, Rect(0, 0, 50, 50), 0, 0));
+  Menu sub;
+  sub.AppendMenu(MF_STRING, 8, "Inner");
+  sub.AppendMenu(MF_STRING, 9, "Other");
+  Menu menu;
+  menu.AppendMenu(MF_STRING, 3, "&Open");
+  menu.AppendMenu(MF_STRING, sub, "&More");
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner, &tracker), 8);
+  EXPECT_EQ(tracker.child_rows, 2);
+  // The owner converts in OnInitMenu only: the submenu's items stay plain, measured by the menu.
+  const std::vector<std::string> expected = {"init 2", "popup 0", "measure 3 data 100", "measure 0 data 101",
+                                             "popup 1"};
+  EXPECT_EQ(owner.log, expected);
+  // A disabled submenu entry gives none of its commands.
+  menu.EnableMenuItem(1, MF_BYPOSITION | MF_GRAYED);
+  EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner, &tracker), 0);
 }
 
 TEST(EmbossedImage, DarkPixelsAreEmbossedAndLightOnesDropOut) {

@@ -43,6 +43,9 @@ class MenuPresenter {
     bool closes = false;
   };
   virtual KeyResult TypeCharacter(char32_t character) = 0;
+  // The presenter of the submenu that the entry at a position opens (nullptr for other items);
+  // its Open sends the owner WM_INITMENUPOPUP with the submenu and the entry's position.
+  virtual MenuPresenter* Submenu(int position) = 0;
 };
 
 }  // namespace ui
