@@ -2,7 +2,8 @@
 // filter box. It keeps its own selection rules on top of the platform tree (several documents
 // of one menu group may be selected with Ctrl or Shift), reports selections, double clicks,
 // the Delete key and context-menu commands to its owner control, and gives the nodes their
-// images and document nodes their tooltips.
+// images and document nodes their tooltips. Its context menu is drawn with the icons of its
+// items by the icon menu, to which it forwards the menu messages.
 #pragma once
 
 #include <cstdint>

@@ -197,11 +197,14 @@ TEST(IconMenu, MeasuresSeparatorsEmptyTextsAndTextsWithIcons) {
     menu.AppendMenu(ui::MF_STRING, 0x00010006, "Open");
     menu.AppendMenu(ui::MF_STRING, 7, "Open");  // no image: the same size
     menu.AppendMenu(ui::MF_STRING, 8, "&Open");  // the mnemonic's "&" takes no room
+    menu.AppendMenu(ui::MF_STRING, ui::Menu(), "Open");  // a menu bar's entry: its text alone
+    icons.SetPopupFlag(false);
     icons.ConvertToOwnerDraw(menu);
     const QFontMetrics metrics(ui::ToQFont(icons.MenuFont()));
     const int open = metrics.horizontalAdvance("Open");
     const struct { int position; unsigned width, height; } cases[] = {
-        {0, 10, 6}, {1, 100, 21}, {2, unsigned(open + 38), 21}, {3, unsigned(open + 38), 21}, {4, unsigned(open + 38), 21}};
+        {0, 10, 6}, {1, 100, 21}, {2, unsigned(open + 38), 21}, {3, unsigned(open + 38), 21},
+        {4, unsigned(open + 38), 21}, {5, unsigned(open), 21}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.position);
         ui::MeasureItemStruct measure;
