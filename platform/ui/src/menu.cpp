@@ -37,9 +37,18 @@ bool Menu::AppendMenu(unsigned flags, unsigned id, const std::string& text) {
   return true;
 }
 
+// A copy that shares no submenu with the original, at any depth.
+std::shared_ptr<Menu> Menu::DeepCopy(const Menu& menu) {
+  auto copy = std::make_shared<Menu>(menu);
+  for (MenuItem& item : copy->items_) {
+    if (item.submenu) item.submenu = DeepCopy(*item.submenu);
+  }
+  return copy;
+}
+
 bool Menu::AppendMenu(unsigned flags, const Menu& submenu, const std::string& text) {
   MenuItem item = MakeItem(flags & ~MF_SEPARATOR, 0, text);
-  item.submenu = std::make_shared<Menu>(submenu);
+  item.submenu = DeepCopy(submenu);
   items_.push_back(std::move(item));
   return true;
 }

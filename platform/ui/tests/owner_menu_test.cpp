@@ -93,6 +93,18 @@ TEST(OwnerMenu, ItemsCarryOwnerDrawBitmapAndSubmenuFlagsAndData) {
   EXPECT_TRUE(menu.ModifyMenu(0, MF_BYPOSITION | MF_STRING, 7, "Open"));
   EXPECT_EQ(menu.GetMenuState(0, MF_BYPOSITION), 0u);
   EXPECT_FALSE(CanChoose(menu.Items(), 0));
+
+  // A submenu entry opens a copy of its submenu, at every depth.
+  Menu inner;
+  inner.AppendMenu(MF_STRING, 1, "Deep");
+  Menu middle;
+  middle.AppendMenu(MF_STRING, inner, "Inner");
+  Menu outer;
+  outer.AppendMenu(MF_STRING, middle, "Middle");
+  middle.GetSubMenu(0)->ModifyMenu(0, MF_BYPOSITION | MF_STRING, 2, "Changed");
+  EXPECT_EQ(outer.GetSubMenu(0)->GetSubMenu(0)->GetMenuString(0, MF_BYPOSITION), "Deep");
+  EXPECT_TRUE(CanChoose(outer.Items(), 1));
+  EXPECT_FALSE(CanChoose(outer.Items(), 2));
 }
 
 TEST(OwnerMenu, TheOwnerPreparesMeasuresAndDrawsItsItemsWhileTheMenuShows) {

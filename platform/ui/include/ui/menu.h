@@ -99,6 +99,7 @@ class Menu {
   int TrackPopupMenu(unsigned flags, int x, int y, Window* owner, MenuTracker* tracker = nullptr);
 
  private:
+  static std::shared_ptr<Menu> DeepCopy(const Menu& menu);
   int Find(unsigned position, unsigned flags) const;  // index or -1
   static MenuItem MakeItem(unsigned flags, unsigned id, const std::string& text);
 
