@@ -1,5 +1,8 @@
 #include "doc_tree_wnd.h"
 
+#include "icon_menu_pictures.h"
+#include "ui/menu_owner.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -21,7 +24,9 @@ std::int32_t HandleValue(ui::TreeItem node) { return static_cast<std::int32_t>(n
 
 }  // namespace
 
-CDocTreeWnd::CDocTreeWnd(CNIVOR_TreeViewCtrl* owner) : m_owner(owner) {}
+CDocTreeWnd::CDocTreeWnd(CNIVOR_TreeViewCtrl* owner) : m_owner(owner) {
+    m_iconMenu.LoadIconStrip(nivor_treeview::kIconStripResource);
+}
 
 CDocTreeWnd::~CDocTreeWnd() = default;
 
@@ -321,6 +326,8 @@ bool CDocTreeWnd::OnNotifyReflect(const ui::NotifyHeader& header, std::intptr_t*
 
 void CDocTreeWnd::BuildContextMenu(int cabinetId, int nodeLevel, bool multiple) {
     m_popupMenu.RemoveAll();
+    // No item points to the records of the menu shown before any more.
+    m_iconMenu.ReleaseRecords();
     std::unique_ptr<CRecordsetEx> rows =
         m_owner->RunQuery(nivor_treeview::ContextMenuQuery(cabinetId, nodeLevel, multiple));
     if (!rows) return;
@@ -348,6 +355,44 @@ void CDocTreeWnd::ShowContextMenu(ui::Point point) {
     // The host may have hidden every item, or let go of the window.
     if (m_popupMenu.GetMenuItemCount() == 0 || !IsWindow()) return;
     m_popupMenu.TrackPopupMenu(ui::TPM_LEFTALIGN | ui::TPM_RIGHTBUTTON, screen.x, screen.y, this, MenuTracker());
+}
+
+// --- icon menu ----------------------------------------------------------------------------------
+
+namespace {
+
+bool IsWindowMenu(const ui::Menu& menu) {
+    const int count = menu.GetMenuItemCount();
+    return count > 0 && menu.GetMenuItemID(count - 1) == CDocTreeWnd::kCloseCommand;
+}
+
+}  // namespace
+
+void CDocTreeWnd::OnInitMenu(ui::Menu& menu) {
+    m_iconMenu.SetPopupFlag(false);
+    if (!IsWindowMenu(menu)) m_iconMenu.ConvertToOwnerDraw(menu);
+    TreeView::OnInitMenu(menu);
+}
+
+void CDocTreeWnd::OnInitMenuPopup(ui::Menu& popup, unsigned index, bool systemMenu) {
+    m_iconMenu.SetPopupFlag(true);
+    if (!IsWindowMenu(popup) && !systemMenu) m_iconMenu.ConvertToOwnerDraw(popup);
+    TreeView::OnInitMenuPopup(popup, index, systemMenu);
+}
+
+void CDocTreeWnd::OnMeasureItem(int ctlId, ui::MeasureItemStruct& measure) {
+    if (!m_iconMenu.MeasureMenuItem(measure)) TreeView::OnMeasureItem(ctlId, measure);
+}
+
+void CDocTreeWnd::OnDrawItem(int ctlId, ui::DrawItemStruct& draw) {
+    if (!m_iconMenu.DrawMenuItem(draw)) ui::Window::OnDrawItem(ctlId, draw);
+}
+
+std::uint32_t CDocTreeWnd::OnMenuChar(std::uint32_t character, unsigned flags, ui::Menu& menu) {
+    std::uint32_t answer = TreeView::OnMenuChar(character, flags, menu);
+    if ((flags & ui::MF_SYSMENU) || ui::MenuCharActionOf(answer) == ui::MNC_EXECUTE) return answer;
+    m_iconMenu.FindMnemonicItem(character, flags, menu, answer);
+    return answer;
 }
 
 void CDocTreeWnd::RetitleMenuItems(int actionId, const std::string& text) {

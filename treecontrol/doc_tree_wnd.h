@@ -2,12 +2,14 @@
 // filter box. It keeps its own selection rules on top of the platform tree (several documents
 // of one menu group may be selected with Ctrl or Shift), reports selections, double clicks,
 // the Delete key and context-menu commands to its owner control, and gives the nodes their
-// images and document nodes their tooltips.
+// images and document nodes their tooltips. Its context menu is drawn with the icons of its
+// items by the icon menu, to which it forwards the menu messages.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "icon_menu.h"
 #include "item_value.h"
 #include "tree_icon_cache.h"
 #include "ui/image_list.h"
@@ -69,6 +71,12 @@ public:
     // The right button's menu at a client point (-1, -1: near the window's top-left corner).
     void ShowContextMenu(ui::Point point);
     const ui::Menu& PopupMenu() const { return m_popupMenu; }
+    // The owner-draw helper of the popup menu, with the tree's icon strip.
+    const CIconMenu& IconMenu() const { return m_iconMenu; }
+
+    // The command id of the last item of a window menu (its Close command): such a menu is
+    // never drawn with icons.
+    static constexpr unsigned kCloseCommand = 61536;
 
     // The last left click was a Ctrl or Shift click that may extend a document selection.
     bool MultiSelection() const { return m_multiSelect; }
@@ -100,6 +108,13 @@ protected:
     void OnKeyDown(std::uint32_t virtualKey, std::uint32_t repeat, std::uint32_t flags) override;
     bool OnCommand(int id, int code, ui::Window* sender) override;
     bool OnNotifyReflect(const ui::NotifyHeader& header, std::intptr_t* result) override;
+    // The menu messages, forwarded to the icon menu.
+    void OnInitMenu(ui::Menu& menu) override;
+    void OnInitMenuPopup(ui::Menu& popup, unsigned index, bool systemMenu) override;
+    void OnMeasureItem(int ctlId, ui::MeasureItemStruct& measure) override;
+    void OnDrawItem(int ctlId, ui::DrawItemStruct& draw) override;
+    using ui::TreeView::OnDrawItem;
+    std::uint32_t OnMenuChar(std::uint32_t character, unsigned flags, ui::Menu& menu) override;
 
 private:
     bool IsKind(ui::TreeItem node, NodeKind kind) const;
@@ -121,6 +136,7 @@ private:
     nivor_treeview::CTreeIconCache m_iconCache{m_imageList};
     ui::ToolTip m_toolTip;
     ui::Menu m_popupMenu;
+    CIconMenu m_iconMenu;
     bool m_multiSelect = false;
     ui::TreeItem m_toolTipNode;
 };

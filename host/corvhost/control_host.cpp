@@ -203,9 +203,7 @@ void ControlHost::dispatch(const Command& c) {
         else fault("answer-dialog takes ok, cancel or dblclick");
         dialogs_->QueueDialogAnswer(std::move(answer));
     } else if (v == "answer-menu") {
-        expect_words(c, 1, 1, "answer-menu ID|cancel");
-        if (automation::names_equal(c.words[0], "cancel")) menus_->QueueAnswer(std::nullopt);
-        else menus_->QueueAnswer(static_cast<unsigned>(number_of(c.words[0])));
+        queue_menu_answer(c);
     } else if (v == "save") save_properties(c);
     else if (v == "load") load_properties(c);
     else if (v == "describe") describe();
@@ -370,6 +368,32 @@ void ControlHost::resize(QSize size) {
         if (auto* windowed = control_->windowed_control()) windowed->set_extent(size);
     }
     container_->resize(size);
+}
+
+void ControlHost::queue_menu_answer(const Command& c) {
+    const char* usage = "answer-menu ID|cancel|key C [picture FILE.png] [hover ID]";
+    expect_words(c, 1, 7, usage);
+    ui::MenuAnswer answer;
+    std::size_t next = 1;
+    if (automation::names_equal(c.words[0], "key")) {
+        if (c.words.size() < 2) fault(std::string("usage: ") + usage);
+        const QString key = QString::fromStdString(path_word(c.words[1]));
+        if (key.isEmpty()) fault("answer-menu key needs a character");
+        const QList<uint> codes = key.toUcs4();
+        if (codes.size() != 1) fault("answer-menu key takes one character: " + c.words[1]);
+        answer.key = char32_t(codes.front());
+        next = 2;
+    } else if (!automation::names_equal(c.words[0], "cancel")) {
+        answer.command = static_cast<unsigned>(number_of(c.words[0]));
+    }
+    for (; next < c.words.size(); next += 2) {
+        if (next + 1 >= c.words.size()) fault(std::string("usage: ") + usage);
+        const std::string& option = c.words[next];
+        if (automation::names_equal(option, "picture")) answer.picture = path_word(c.words[next + 1]);
+        else if (automation::names_equal(option, "hover")) answer.hover = static_cast<unsigned>(number_of(c.words[next + 1]));
+        else fault(std::string("usage: ") + usage);
+    }
+    menus_->QueueAnswer(std::move(answer));
 }
 
 void ControlHost::snapshot(const Command& c) {

@@ -61,6 +61,7 @@ private:
     void set_argument(const Command& c);
     void ambient(const Command& c);
     void resize(QSize size);
+    void queue_menu_answer(const Command& c);
     void snapshot(const Command& c);
     void save_properties(const Command& c);
     void load_properties(const Command& c);

@@ -5,27 +5,43 @@
 
 namespace corvhost {
 
-unsigned ScriptedMenus::Track(const std::vector<ui::MenuItem>& items, ui::Point screen, unsigned flags,
-                              QWidget* owner) {
+namespace {
+
+void print_items(const std::vector<ui::MenuItem>& items) {
     print_line("menu " + std::to_string(items.size()) + " items");
     for (const ui::MenuItem& item : items) {
         if (item.separator) {
             print_line("  separator");
             continue;
         }
-        std::string line = "  item " + std::to_string(item.id) + " " +
+        std::string line = (item.IsPopup() ? "  submenu " : "  item " + std::to_string(item.id) + " ") +
                            automation::format_literal(automation::Variant(item.text));
         if (item.grayed) line += " grayed";
         else if (item.disabled) line += " disabled";
         if (item.checked) line += " checked";
         print_line(line);
     }
+}
+
+}  // namespace
+
+unsigned ScriptedMenus::Track(ui::MenuPresenter& menu, ui::Point screen, unsigned flags, QWidget* owner) {
+    menu.Open();
+    print_items(menu.Items());
     unsigned answer = 0;
     if (QueuedAnswers() > 0) {
-        answer = ScriptedMenuTracker::Track(items, screen, flags, owner);
+        answer = ScriptedMenuTracker::Track(menu, screen, flags, owner);
+        const std::vector<Record> records = Records();
+        if (!records.empty()) {
+            const Record& shown = records.back();
+            if (!shown.picture_file.empty())
+                print_line("menu picture " + shown.picture_file + " " + std::to_string(shown.picture.width()) + "x" +
+                           std::to_string(shown.picture.height()));
+            if (!shown.picture_error.empty()) print_line("error: " + shown.picture_error);
+        }
     } else {
-        answer = person_.Track(items, screen, flags, owner);
-        if (!ui::CanChoose(items, answer)) answer = 0;
+        answer = person_.Track(menu, screen, flags, owner);
+        if (!ui::CanChoose(menu.Items(), answer)) answer = 0;
     }
     print_line("menu -> " + (answer ? std::to_string(answer) : std::string("cancel")));
     return answer;

@@ -1,11 +1,13 @@
 // The popup menus of corvhost's control, answered by the script: each menu takes the next
-// queued answer (`answer-menu ID` or `answer-menu cancel`). With none queued the menu is
-// dismissed on a headless platform, and shown for a person to answer on a desktop. Every menu
-// is printed when it is tracked:
+// queued answer (`answer-menu ID`, `answer-menu cancel` or `answer-menu key C`, each optionally
+// with `picture FILE.png` and `hover ID`). With none queued the menu is dismissed on a headless
+// platform, and shown for a person to answer on a desktop. Every menu is printed when it is
+// tracked, after its owner has prepared it:
 //   menu 3 items
 //     item 196620 "Open"
 //     separator
 //     item 5 "Print" disabled
+//   menu picture menu.png 140x52
 //   menu -> 196620 | cancel
 #pragma once
 
@@ -15,8 +17,7 @@ namespace corvhost {
 
 class ScriptedMenus : public ui::ScriptedMenuTracker {
 public:
-    unsigned Track(const std::vector<ui::MenuItem>& items, ui::Point screen, unsigned flags,
-                   QWidget* owner) override;
+    unsigned Track(ui::MenuPresenter& menu, ui::Point screen, unsigned flags, QWidget* owner) override;
 
 private:
     ui::QtMenuTracker person_;

@@ -200,3 +200,103 @@ INSTANTIATE_TEST_SUITE_P(Drivers, TreeWindowMenu, ::testing::Values(Driver::SQLi
                          [](const auto& info) { return samples::testing::driver_name(info.param); });
 
 }  // namespace
+
+namespace {
+
+using samples::testing::Driver;
+using tree_window_test::TreeWindowTest;
+
+class TreeWindowIconMenu : public TreeWindowTest {
+protected:
+    void SetUp() override {
+        TreeWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        if (const std::string why = OpenDatabase(); !why.empty()) GTEST_SKIP() << why;
+        Execute("INSERT INTO tzo_cab_menu_xref (menu_id, cabinet_id, menu_group_id) VALUES (1, 101, 1)");
+        Execute(
+            "INSERT INTO tzo_menu (menu_id, node_level, menu_type, seq_id, description, action_id, pic_id) VALUES "
+            "(1, 3, 'S', 1, '&Open', 12, 3), (1, 3, 'S', 2, '-', 0, 0), (1, 3, 'S', 3, '&Print', 20, 0), "
+            "(1, 3, 'S', 4, '&Print copy', 20, 5), (1, 3, 'S', 5, '&Mail', 21, 0)");
+        BuildSampleTree();
+        SetSelection("D1", {"D1"});
+        hosted.TakeEvents();
+    }
+
+    void RightClickAndSettle(const std::string& name) {
+        RightClick(name);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    ui::ScriptedMenuTracker m_menus;
+    ui::ScopedMenuTracker m_scope{m_menus};
+};
+
+TEST_P(TreeWindowIconMenu, EveryShowingDrawsTheItemsWithIconsAndKeepsOneRecordPerItem) {
+    for (int showing = 1; showing <= 3; ++showing) {
+        SCOPED_TRACE(showing);
+        m_menus.Clear();
+        m_menus.QueueAnswer(std::nullopt);
+        RightClickAndSettle("D1");
+        const auto records = m_menus.Records();
+        ASSERT_EQ(records.size(), 1u);
+        ASSERT_EQ(records[0].items.size(), 5u);
+        for (const ui::MenuItem& item : records[0].items) EXPECT_TRUE(item.owner_draw) << item.text;
+        // The records of the menu shown before are gone with it.
+        EXPECT_EQ(Tree().IconMenu().Records().size(), 5u);
+        // Open (pic_id 3) shows the strip's image 2 in its cell; Print (pic_id 0) shows none.
+        const QImage& picture = records[0].picture;
+        ASSERT_EQ(picture.height(), 3 + 21 + 6 + 21 * 3 + 3);
+        const auto inked = [&](int top) {
+            int count = 0;
+            for (int y = top + 2; y < top + 18; ++y)
+                for (int x = 5; x < 21; ++x) count += picture.pixel(x, y) != QColor(255, 255, 255).rgb();
+            return count;
+        };
+        EXPECT_GT(inked(3), 100);
+        EXPECT_EQ(inked(3 + 21 + 6), 0);
+    }
+}
+
+TEST_P(TreeWindowIconMenu, ATypedMnemonicChoosesTheLowestItemInAnyCase) {
+    const struct { char32_t key; unsigned chosen; std::vector<std::string> events; } cases[] = {
+        {U'p', 0x00050014, {"PopupMenu()", "DocumentCommand(11, 20)"}},
+        {U'M', 0x00000015, {"PopupMenu()", "DocumentCommand(11, 21)"}},
+        {U'o', 0x0003000C, {"PopupMenu()", "DocumentCommand(11, 12)"}},
+        {U'x', 0, {"PopupMenu()"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(unsigned(c.key));
+        m_menus.Clear();
+        ui::MenuAnswer answer;
+        answer.key = c.key;
+        m_menus.QueueAnswer(answer);
+        RightClickAndSettle("D1");
+        const auto records = m_menus.Records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].answer, c.chosen);
+        EXPECT_EQ(hosted.TakeEvents(), c.events);
+    }
+}
+
+TEST_P(TreeWindowIconMenu, AWindowMenuIsNeverDrawnWithIcons) {
+    const struct { const char* what; unsigned lastId; bool ownerDrawn; } cases[] = {
+        {"a window menu, Close last", CDocTreeWnd::kCloseCommand, false},
+        {"any other menu", 0x00010001, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::Menu menu;
+        menu.AppendMenu(ui::MF_STRING, 61728, "&Restore");
+        menu.AppendMenu(ui::MF_STRING, c.lastId, "&Close");
+        m_menus.Clear();
+        m_menus.QueueAnswer(std::nullopt);
+        menu.TrackPopupMenu(ui::TPM_RETURNCMD, 0, 0, &Tree(), &m_menus);
+        for (const ui::MenuItem& item : menu.Items()) EXPECT_EQ(item.owner_draw, c.ownerDrawn) << item.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, TreeWindowIconMenu, ::testing::Values(Driver::SQLite, Driver::PostgreSQL),
+                         [](const auto& info) { return samples::testing::driver_name(info.param); });
+
+}  // namespace

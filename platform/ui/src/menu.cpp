@@ -1,5 +1,6 @@
 #include "ui/menu.h"
 
+#include "owner_menu_presenter.h"
 #include "ui/menu_tracker.h"
 #include "ui/window.h"
 
@@ -18,6 +19,8 @@ MenuItem Menu::MakeItem(unsigned flags, unsigned id, const std::string& text) {
   item.grayed = (flags & MF_GRAYED) != 0;
   item.disabled = (flags & MF_DISABLED) != 0;
   item.checked = (flags & MF_CHECKED) != 0;
+  item.owner_draw = (flags & MF_OWNERDRAW) != 0;
+  item.bitmap = !item.separator && (flags & MF_BITMAP) != 0;
   return item;
 }
 
@@ -34,10 +37,45 @@ bool Menu::AppendMenu(unsigned flags, unsigned id, const std::string& text) {
   return true;
 }
 
+// A copy that shares no submenu with the original, at any depth.
+std::shared_ptr<Menu> Menu::DeepCopy(const Menu& menu) {
+  auto copy = std::make_shared<Menu>(menu);
+  for (MenuItem& item : copy->items_) {
+    if (item.submenu) item.submenu = DeepCopy(*item.submenu);
+  }
+  return copy;
+}
+
+bool Menu::AppendMenu(unsigned flags, const Menu& submenu, const std::string& text) {
+  MenuItem item = MakeItem(flags & ~MF_SEPARATOR, 0, text);
+  item.submenu = DeepCopy(submenu);
+  items_.push_back(std::move(item));
+  return true;
+}
+
 bool Menu::ModifyMenu(unsigned position, unsigned flags, unsigned id, const std::string& text) {
   const int at = Find(position, flags);
   if (at < 0) return false;
-  items_[std::size_t(at)] = MakeItem(flags & ~MF_BYPOSITION, id, text);
+  MenuItem& old = items_[std::size_t(at)];
+  MenuItem item = MakeItem(flags & ~MF_BYPOSITION, id, text);
+  if ((flags & MF_POPUP) && old.submenu) {
+    item.submenu = old.submenu;
+    item.id = 0;
+  }
+  old = std::move(item);
+  return true;
+}
+
+bool Menu::ModifyMenu(unsigned position, unsigned flags, unsigned id, std::uintptr_t data) {
+  const int at = Find(position, flags);
+  if (at < 0 || !(flags & MF_OWNERDRAW)) return false;
+  MenuItem& old = items_[std::size_t(at)];
+  MenuItem item = MakeItem(flags & ~MF_BYPOSITION, id, old.text);
+  item.text = old.text;  // a separator keeps none
+  item.data = data;
+  item.submenu = old.submenu;
+  if (item.submenu) item.id = 0;
+  old = std::move(item);
   return true;
 }
 
@@ -77,7 +115,20 @@ unsigned Menu::GetMenuState(unsigned position, unsigned flags) const {
   if (at < 0) return kNoItem;
   const MenuItem& item = items_[std::size_t(at)];
   return (item.separator ? MF_SEPARATOR : 0u) | (item.grayed ? MF_GRAYED : 0u) |
-         (item.disabled ? MF_DISABLED : 0u) | (item.checked ? MF_CHECKED : 0u);
+         (item.disabled ? MF_DISABLED : 0u) | (item.checked ? MF_CHECKED : 0u) |
+         (item.owner_draw ? MF_OWNERDRAW : 0u) | (item.bitmap ? MF_BITMAP : 0u) |
+         (item.submenu ? MF_POPUP : 0u);
+}
+
+Menu* Menu::GetSubMenu(int position) const {
+  if (position < 0 || position >= GetMenuItemCount()) return nullptr;
+  return items_[std::size_t(position)].submenu.get();
+}
+
+std::uintptr_t Menu::GetItemData(int position) const {
+  if (position < 0 || position >= GetMenuItemCount()) return 0;
+  const MenuItem& item = items_[std::size_t(position)];
+  return item.owner_draw ? item.data : 0;
 }
 
 std::string Menu::GetMenuString(unsigned position, unsigned flags) const {
@@ -85,13 +136,13 @@ std::string Menu::GetMenuString(unsigned position, unsigned flags) const {
   return at < 0 ? std::string() : items_[std::size_t(at)].text;
 }
 
-int Menu::TrackPopupMenu(unsigned flags, int x, int y, Window* owner, MenuTracker* tracker) const {
+int Menu::TrackPopupMenu(unsigned flags, int x, int y, Window* owner, MenuTracker* tracker) {
   if (items_.empty() || !owner) return 0;
   MenuTracker& answerer = tracker ? *tracker : MenuTrackers();
-  // A copy: the owner may change the menu while the command is on its way.
-  const std::vector<MenuItem> shown = items_;
-  unsigned chosen = answerer.Track(shown, {x, y}, flags, owner);
-  if (chosen != 0 && !CanChoose(shown, chosen)) chosen = 0;
+  OwnerMenuPresenter presenter(*this, *owner);
+  unsigned chosen = answerer.Track(presenter, {x, y}, flags, owner);
+  // The items as they were shown, after the owner prepared them.
+  if (chosen != 0 && !CanChoose(presenter.Items(), chosen)) chosen = 0;
   if (flags & TPM_RETURNCMD) return int(chosen);
   if (chosen == 0) return 0;
   if (!(flags & TPM_NONOTIFY)) {

@@ -100,6 +100,24 @@ TEST(TreeBrowse, TheScriptFillsExpandsSelectsAndAnswersTheMenu) {
     bool physicianLabel = false;
     for (int x = 60; x < 160 && !physicianLabel; ++x) physicianLabel = !IsWhite(picture.pixel(x, 303));
     EXPECT_TRUE(physicianLabel) << "no label on the first physician's row";
+
+    // The context menu's picture: Open All, Print All (under the pointer), Fax All, a separator
+    // and Delete All, each command 21 pixels high with its picture in the cell at its left.
+    const QImage menu(folder.path() + "/base/browse-menu.png");
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_EQ(menu.height(), 3 + 4 * 21 + 6 + 3);
+    const int rows[] = {3, 24, 45, 72};
+    for (int top : rows) {
+        int inked = 0;
+        for (int y = top + 2; y < top + 18; ++y)
+            for (int x = 5; x < 21; ++x) inked += !IsWhite(menu.pixel(x, y));
+        EXPECT_GT(inked, 40) << "no picture in the row at " << top;
+    }
+    EXPECT_TRUE(IsSelection(menu.pixel(menu.width() - 8, 26))) << "Print All is not highlighted";
+    EXPECT_TRUE(IsWhite(menu.pixel(menu.width() - 8, 5))) << "Open All is highlighted";
+    // Delete All's picture is a red cross.
+    const QRgb cross = menu.pixel(13, 72 + 10);
+    EXPECT_TRUE(qRed(cross) > 150 && qGreen(cross) < 80) << std::hex << cross;
 }
 
 }  // namespace

@@ -34,7 +34,10 @@
 namespace ui {
 
 class DC;
+class Menu;
 class Window;
+struct DrawItemStruct;
+struct MeasureItemStruct;
 
 // A handle for posting work to a window's thread, safe to copy to and use from any thread. A
 // post reaches the window later on its own thread; posts made after the window was destroyed
@@ -171,6 +174,14 @@ class Window : public QWidget {
   virtual bool OnCommand(int id, int code, Window* sender);
   virtual bool OnNotify(const NotifyHeader& header, std::intptr_t* result);
   virtual bool OnNotifyReflect(const NotifyHeader& header, std::intptr_t* result);
+  // A menu this window owns, while it is tracked (window_menu.cpp): before it shows, then for
+  // each owner-drawn item, and for a typed character that no item's mnemonic takes. The
+  // defaults do nothing; OnMenuChar's default answer is MNC_IGNORE.
+  virtual void OnInitMenu(Menu& menu);
+  virtual void OnInitMenuPopup(Menu& popup, unsigned index, bool system_menu);
+  virtual void OnMeasureItem(int ctl_id, MeasureItemStruct& measure);
+  virtual void OnDrawItem(int ctl_id, DrawItemStruct& draw);
+  virtual std::uint32_t OnMenuChar(std::uint32_t character, unsigned flags, Menu& menu);
 
   // The default handling of the message being handled now (at most once per message).
   void Default();
@@ -193,6 +204,7 @@ class Window : public QWidget {
   void hideEvent(QHideEvent* e) override;
 
  private:
+  friend class OwnerMenuPresenter;  // sends the menu messages above
   struct Dispatch;
 
   static bool IsInputEvent(const QEvent* e);
