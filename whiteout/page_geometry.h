@@ -27,7 +27,7 @@ ui::Size ZoomedSize(int width, int height, float zoom);
 // kept at the same part of the page when the page is larger than the visible extent, else 0.
 int RescaledScrollPosition(int old_position, int old_total, int new_total, int visible_extent);
 
-// Resolution used when a page file gives none, as the image kit assumed.
+// Resolution taken for a page file that gives none.
 inline constexpr double kDefaultPageDpi = 96.0;
 
 // Printed size in printer pixels: printer pixels per inch x page pixels / page dots per inch,
