@@ -1,6 +1,6 @@
-// What a merge method answers its host. The interface's methods answer a long; 0 alone used to
-// mean "returned", whatever happened. Now the host can tell a letter made from a merge that
-// failed or was given up.
+// What a merge method answers its host. The interface's methods answer a long: 0 when a letter
+// was made, and the values below when the merge failed or was given up, so that the host can
+// tell them apart.
 #pragma once
 
 #include <cstdint>

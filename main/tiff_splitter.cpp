@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "module.h"
+#include "tiff_page_check.h"
 
 namespace corvmain {
 namespace {
@@ -30,18 +31,28 @@ namespace {
 
 std::atomic<TiffMessageHook> message_hook{nullptr};
 
-// Errors libtiff reports on one handle. A page during which any was reported is not taken as
-// copied, even where libtiff's own result would let it pass.
+// Errors libtiff reports on one handle, and the tags it could not read. A page during which
+// any was reported is not taken as copied, even where libtiff's own result would let it pass:
+// libtiff reads a directory whose tag values are cut off or malformed with only a warning that
+// it ignored the tag, and the page would then lose its JPEG tables or its colour map.
 struct TiffMessages {
   int errors = 0;
+  int unreadable_tags = 0;
 };
+
+bool tells_of_an_ignored_tag(const char* text) {
+  return std::strstr(text, "tag ignored") != nullptr;
+}
 
 int forward_tiff_message(bool is_error, void* user_data, const char* module, const char* format,
                          va_list args) {
-  if (is_error && user_data != nullptr) ++static_cast<TiffMessages*>(user_data)->errors;
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (auto* messages = static_cast<TiffMessages*>(user_data)) {
+    if (is_error) ++messages->errors;
+    if (tells_of_an_ignored_tag(text)) ++messages->unreadable_tags;
+  }
   if (TiffMessageHook hook = message_hook.load(std::memory_order_relaxed)) {
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format, args);
     hook(is_error, module != nullptr ? module : "", text);
   }
   return 1;  // handled here: libtiff's default handler would print to the terminal
@@ -88,6 +99,7 @@ enum class TagKind {
   color_map,      // red, green and blue arrays
   real_array,     // fixed-length float array (ReferenceBlackWhite, YCbCrCoefficients)
   byte_block,     // 32-bit count and bytes (JPEGTables)
+  u32_array,      // 32-bit count and 32-bit values (LercParameters)
 };
 
 struct TagRule {
@@ -145,6 +157,9 @@ constexpr TagRule page_tags[] = {
     {TIFFTAG_YCBCRSUBSAMPLING, TagKind::u16_pair},
     {TIFFTAG_YCBCRPOSITIONING, TagKind::u16},
     {TIFFTAG_REFERENCEBLACKWHITE, TagKind::real_array},
+    // A LERC page names its version and the further compression (deflate, zstd) of its blocks
+    // here; without it the blocks are read as not further compressed.
+    {TIFFTAG_LERC_PARAMETERS, TagKind::u32_array},
 };
 
 // Copies one tag when the input page has it. False only when the output refuses the value.
@@ -202,6 +217,14 @@ bool copy_tag(TIFF* in, TIFF* out, const TagRule& rule) {
       }
       return TIFFSetField(out, rule.tag, count, bytes) != 0;
     }
+    case TagKind::u32_array: {
+      std::uint32_t count = 0;
+      std::uint32_t* values = nullptr;
+      if (!TIFFGetField(in, rule.tag, &count, &values) || count == 0 || values == nullptr) {
+        return true;
+      }
+      return TIFFSetField(out, rule.tag, count, values) != 0;
+    }
   }
   return false;
 }
@@ -209,8 +232,8 @@ bool copy_tag(TIFF* in, TIFF* out, const TagRule& rule) {
 // ---------------------------------------------------------------------------------------------
 // Page files
 
-// Page names are built in the fixed buffer the installed function has always used; a prefix
-// that does not fit is refused rather than cut.
+// Page names are built in a fixed buffer of page_name_buffer_size bytes; a prefix that does
+// not fit is refused rather than cut.
 bool format_page_name(char (&name)[page_name_buffer_size], const char* prefix, int page) {
   const int length = std::snprintf(name, sizeof name, "%s%.5d.tif", prefix, page);
   return length >= 0 && static_cast<std::size_t>(length) < sizeof name;
@@ -277,7 +300,7 @@ class PageFile {
     final_name_ = final_name;
     process_id_ = process_id;
     if (unnamed_files_can_be_named()) {
-      fd_ = ::open(folder_of(final_name_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      fd_ = ::open(folder_of(final_name_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
       if (fd_ >= 0) {
         unnamed_ = true;
         return true;
@@ -285,13 +308,23 @@ class PageFile {
       if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
     }
     return with_temporary_name([this](const std::string& name) {
-      fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       return fd_ >= 0;
     });
   }
 
-  TIFF* open_tiff(TIFFOpenOptions* options) {
-    return TIFFClientOpenExt(final_name_.c_str(), "w", this, read_proc, write_proc, seek_proc,
+  // `mode` is libtiff's "w" with the byte order: "wb" or "wl". A page must keep its source's
+  // byte order, since its raw samples (wider than a byte) are copied in that order.
+  TIFF* open_tiff(const char* mode, TIFFOpenOptions* options) {
+    return TIFFClientOpenExt(final_name_.c_str(), mode, this, read_proc, write_proc, seek_proc,
+                             close_proc, size_proc, map_proc, unmap_proc, options);
+  }
+
+  // The page as written so far, opened for reading once its writing handle is closed.
+  TIFF* open_tiff_for_reading(TIFFOpenOptions* options) {
+    if (!flush()) return nullptr;
+    position_ = 0;
+    return TIFFClientOpenExt(final_name_.c_str(), "r", this, read_proc, write_proc, seek_proc,
                              close_proc, size_proc, map_proc, unmap_proc, options);
   }
 
@@ -609,7 +642,19 @@ int copy_raw_units(TIFF* in, TIFF* out, const RawUnits& units) {
   return 1;
 }
 
-// Writes the input's current page as the page file `name`.
+// Whether the page file, read back, decodes to the input's current page.
+bool reads_back_as(PageFile& file, TIFF* in) {
+  TiffMessages messages;
+  const TiffOpenOptions options(&messages);
+  TIFF* check = file.open_tiff_for_reading(options.get());
+  if (check == nullptr) return false;
+  const bool alike = decodes_alike(in, check);
+  TIFFClose(check);
+  return alike && messages.errors == 0 && messages.unreadable_tags == 0;
+}
+
+// Writes the input's current page as the page file `name`. The page is named only when its
+// copy decodes to the same samples as the input page.
 int write_page(TIFF* in, const TiffMessages& input_messages, const char* name,
                WriteBuffer& write_buffer, long process_id) {
   PageFile file(write_buffer);
@@ -617,13 +662,14 @@ int write_page(TIFF* in, const TiffMessages& input_messages, const char* name,
 
   TiffMessages output_messages;
   const TiffOpenOptions options(&output_messages);
-  TIFF* out = file.open_tiff(options.get());
+  TIFF* out = file.open_tiff(TIFFIsBigEndian(in) ? "wb" : "wl", options.get());
   if (out == nullptr) return split_create_failed;
 
   const int input_errors = input_messages.errors;
   bool copied = copy_tiff_page(in, out) != 0 && TIFFWriteDirectory(out) != 0;
   TIFFClose(out);
-  copied = copied && output_messages.errors == 0 && input_messages.errors == input_errors;
+  copied = copied && output_messages.errors == 0 && reads_back_as(file, in) &&
+           input_messages.errors == input_errors;
   if (!copied) return split_copy_failed;
 
   switch (file.commit()) {
@@ -635,6 +681,24 @@ int write_page(TIFF* in, const TiffMessages& input_messages, const char* name,
       return split_create_failed;
   }
   return split_copy_failed;
+}
+
+// Opens the input for reading. Only a regular file is read: the open does not wait (a named
+// pipe with no writer would block it for ever) and anything else (a pipe, a device, a folder)
+// is refused before libtiff reads from it.
+TIFF* open_input(const char* path, TIFFOpenOptions* options) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  TIFF* tif = TIFFFdOpenExt(fd, path, "r", options);
+  if (tif == nullptr) ::close(fd);
+  return tif;
 }
 
 }  // namespace
@@ -663,7 +727,7 @@ int split_tiff_pages(const char* input, const char* prefix) {
   TIFF* in = nullptr;
   {
     const TiffOpenOptions options(&input_messages);
-    in = TIFFOpenExt(input, "r", options.get());
+    in = open_input(input, options.get());
   }
   if (in == nullptr) return split_copy_failed;
 
@@ -673,6 +737,11 @@ int split_tiff_pages(const char* input, const char* prefix) {
   for (int page = 0;; ++page) {
     if (!format_page_name(name, prefix, page)) {
       result = split_create_failed;
+      break;
+    }
+    // A tag of this page's directory that libtiff could not read fails the page.
+    if (input_messages.unreadable_tags != 0) {
+      result = split_copy_failed;
       break;
     }
     result = write_page(in, input_messages, name, write_buffer, process_id);

@@ -18,10 +18,12 @@ enum SplitResult : int {
 // The page file name ("%s%.5d.tif") is built in a buffer of this size.
 inline constexpr std::size_t page_name_buffer_size = 5028;
 
-// Splits `input` into prefix00000.tif, prefix00001.tif, ... Each page file is written to a
-// temporary file beside it and renamed over the final name once complete, so a reader never
-// sees half a page; the page being copied when a failure strikes leaves nothing behind, the
-// pages before it stay.
+// Splits `input` into prefix00000.tif, prefix00001.tif, ... Only a regular file is read (a pipe
+// or a device is refused without waiting on it). Each page file keeps its source's byte order
+// and is written to a temporary file beside it, read back, and renamed over the final name
+// only when it decodes to the source page, so a reader never sees half a page or one that
+// reads differently; a page with a tag libtiff could not read fails. The page being copied
+// when a failure strikes leaves nothing behind, the pages before it stay.
 int split_tiff_pages(const char* input, const char* prefix);
 
 // Copies the current page of `in` into `out`: the tags the page files keep, then the raw

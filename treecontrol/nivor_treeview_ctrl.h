@@ -276,8 +276,8 @@ private:
     ui::COLORREF AmbientBackColor() const;
     ui::Font AmbientFont() const;
 
-    // Members in the order of the original class: properties, Init's texts, the node model,
-    // the two connections, the statement list and the children.
+    // Members, grouped: properties, Init's texts, the node model, the fill, the two
+    // connections, the statement list, then the child windows and the site.
     std::string m_recentDocsStatement;
     std::string m_Password;
     std::string m_UserName;

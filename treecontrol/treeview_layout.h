@@ -25,8 +25,8 @@ struct ChildLayout {
     ui::Rect strip;  // empty while the splitter is off
 };
 
-// Children for drawing bounds L, T, R, B. The formulas keep the original's use of L (the
-// button and filter box subtract it once more), which only matters for bounds not at 0,0.
+// Children for drawing bounds L, T, R, B. The button's and the filter box's formulas subtract
+// L a second time, which only matters for bounds not at 0,0.
 ChildLayout LayOutChildren(const ui::Rect& bounds, bool showSplitter);
 
 // The rectangles children get when the first paint creates them (before they are placed).

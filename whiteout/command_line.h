@@ -14,8 +14,7 @@ struct CommandLineInfo {
     Print,        // /p PATH: print the page on the default printer, then end
     PrintTo,      // /pt PATH PRINTER [DRIVER PORT]: print on that printer (a ".pdf" name: a PDF file)
     Automation,   // /Automation or /Embedding: serve the automation object, show no window
-    Register,     // /Regserver or /Register
-    Unregister,   // /Unregserver or /Unregister
+    Unregister,   // /Unregserver or /Unregister: remove the class from the registry
     Dde,          // /dde: there is no DDE here; a new document
   };
   Shell shell = Shell::FileNew;

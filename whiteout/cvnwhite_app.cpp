@@ -15,6 +15,7 @@
 #include "document_automation.h"
 #include "page_printer.h"
 #include "print_dialogs.h"
+#include "registration.h"
 #include "resources.h"
 #include "scroll_frame.h"
 #include "ui/dialogs.h"
@@ -62,12 +63,12 @@ bool CCvnwhiteApp::InitInstance(const std::vector<std::string>& args) {
   const CommandLineInfo info = ParseCommandLine(args);
   if (!info.error.empty()) {
     std::cerr << "cvnwhite: " << info.error << "\n"
-              << "usage: cvnwhite [PAGE] | /p PAGE | /pt PAGE PRINTER | /Automation | /Regserver | /Unregserver\n";
+              << "usage: cvnwhite [PAGE] | /p PAGE | /pt PAGE PRINTER | /Automation | /Unregserver\n";
     exit_code_ = 2;
     return false;
   }
-  if (info.shell == Shell::Register || info.shell == Shell::Unregister) {
-    exit_code_ = WriteRegistration(info.shell == Shell::Register) ? 0 : 1;
+  if (info.shell == Shell::Unregister) {
+    exit_code_ = RemoveRegistration() ? 0 : 1;
     return false;
   }
   if (!CreateFrame()) {
@@ -107,17 +108,11 @@ bool CCvnwhiteApp::StartAutomation() {
   return true;
 }
 
-bool CCvnwhiteApp::WriteRegistration(bool add) {
+// The installer registers the class; the program only takes the entry away (a class that was
+// not registered is no failure).
+bool CCvnwhiteApp::RemoveRegistration() {
   try {
-    automation::Registry registry;
-    if (add) {
-      std::string program = program_path_;
-      if (program.empty()) program = std::filesystem::read_symlink("/proc/self/exe").string();
-      registry.register_class({std::string(kDocumentClsid), std::string(kProgId), std::string(kDocTypeName), {},
-                               program});
-    } else {
-      registry.unregister_class(kDocumentClsid);
-    }
+    UnregisterDocumentClass(automation::Registry());
     return true;
   } catch (const std::exception& e) {
     std::cerr << "cvnwhite: " << e.what() << "\n";

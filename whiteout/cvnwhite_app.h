@@ -33,8 +33,6 @@ class CCvnwhiteApp : public CommandTarget {
   int exit_code() const { return exit_code_; }
   // The program ends the event loop once its window closes (off for tests that keep running).
   void SetQuitOnClose(bool quit) { quit_on_close_ = quit; }
-  // The program that the registry names for the automation class (default: this executable).
-  void SetProgramPath(std::string path) { program_path_ = std::move(path); }
 
   CCvnwhiteDoc& document() { return doc_; }
   CMainFrame& main_frame() { return *frame_; }
@@ -58,14 +56,13 @@ class CCvnwhiteApp : public CommandTarget {
   bool CreateFrame();
   void RefreshFrame();
   bool StartAutomation();
-  bool WriteRegistration(bool add);
+  bool RemoveRegistration();
 
   CCvnwhiteDoc doc_;
   std::unique_ptr<CMainFrame> frame_;
   CCvnwhiteView* view_ = nullptr;  // owned by its window's parent
   std::shared_ptr<CCvnwhiteAutomation> automation_;
   std::unique_ptr<automation::LocalServer> server_;
-  std::string program_path_;
   int exit_code_ = 0;
   bool quit_on_close_ = false;
 };

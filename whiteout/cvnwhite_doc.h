@@ -62,7 +62,7 @@ class CCvnwhiteDoc {
   const std::string& GetTitle() const { return title_; }
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified = true) { modified_ = modified; }
-  // New: an untitled, unmodified document. The page stays, as it always has.
+  // New: an untitled, unmodified document. The page stays loaded and can still be whited out.
   void OnNewDocument();
   // Save: to the document's path, or to one asked for when it has none. False when cancelled
   // or the write failed.

@@ -131,7 +131,7 @@ void CCvnwhiteView::ApplyWhiteout(const ui::Rect& rect) {
   if (!doc_.HasPage()) return;
   {
     ui::WaitCursor wait;
-    if (auto pixels = CoveredPagePixels(rect, GetScrollPosition(), doc_.zoom())) {
+    if (auto pixels = WhitedPagePixels(rect, GetScrollPosition(), doc_.zoom())) {
       doc_.WhitenPagePixels(*pixels);
     } else {
       doc_.SetModifiedFlag();

@@ -8,16 +8,11 @@ ui::Point ClientToImage(ui::Point client, ui::Point scroll, float zoom) {
   return {static_cast<int>((client.x + scroll.x) / zoom), static_cast<int>((client.y + scroll.y) / zoom)};
 }
 
-std::optional<imaging::PixelRect> CoveredPagePixels(const ui::Rect& client, ui::Point scroll, float zoom) {
+std::optional<imaging::PixelRect> WhitedPagePixels(const ui::Rect& client, ui::Point scroll, float zoom) {
   if (client.IsEmpty() || !(zoom > 0)) return std::nullopt;
   const ui::Point first = ClientToImage(client.TopLeft(), scroll, zoom);
-  // The far edge lies just outside the rectangle: the last pixel is the one drawn just before it,
-  // also when the edge falls inside a page pixel at a zoom above 1.
-  const auto last = [zoom](int edge) { return static_cast<int>(std::ceil(edge / double(zoom))) - 1; };
-  imaging::PixelRect r{first.x, first.y, last(client.right + scroll.x), last(client.bottom + scroll.y)};
-  if (r.right < r.left) r.right = r.left;
-  if (r.bottom < r.top) r.bottom = r.top;
-  return r;
+  const ui::Point last = ClientToImage(client.BottomRight(), scroll, zoom);
+  return imaging::PixelRect{first.x, first.y, last.x, last.y};
 }
 
 ui::Size ZoomedSize(int width, int height, float zoom) {

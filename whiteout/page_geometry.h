@@ -13,10 +13,12 @@ namespace cvnwhite {
 // Page pixel under a client point: (client + scroll position) / zoom, truncated toward zero.
 ui::Point ClientToImage(ui::Point client, ui::Point scroll, float zoom);
 
-// The page pixels that a normalised client rectangle covers on the screen at this zoom and
-// scroll position: from the pixel under its top-left corner to the last pixel drawn inside
-// it. Nothing for an empty rectangle. Not limited to the page.
-std::optional<imaging::PixelRect> CoveredPagePixels(const ui::Rect& client, ui::Point scroll, float zoom);
+// The page pixels whitened for a normalised client rectangle at this zoom and scroll position:
+// from the pixel under its top-left corner to the pixel under its bottom-right corner, both
+// included (each corner mapped by ClientToImage). At zoom 0.25 the band from 10,20 to 50,60
+// whitens columns 40 to 200 and rows 80 to 240. Nothing for an empty rectangle. Not limited to
+// the page.
+std::optional<imaging::PixelRect> WhitedPagePixels(const ui::Rect& client, ui::Point scroll, float zoom);
 
 // The scaled page size: width x zoom and height x zoom, both truncated.
 ui::Size ZoomedSize(int width, int height, float zoom);
@@ -25,7 +27,7 @@ ui::Size ZoomedSize(int width, int height, float zoom);
 // kept at the same part of the page when the page is larger than the visible extent, else 0.
 int RescaledScrollPosition(int old_position, int old_total, int new_total, int visible_extent);
 
-// Resolution used when a page file gives none, as the image kit assumed.
+// Resolution taken for a page file that gives none.
 inline constexpr double kDefaultPageDpi = 96.0;
 
 // Printed size in printer pixels: printer pixels per inch x page pixels / page dots per inch,

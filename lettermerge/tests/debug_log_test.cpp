@@ -46,11 +46,21 @@ TEST(CvnwordLog, UnwritableFileLosesTheLineQuietly) {
     EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/cvnword.log"));
 }
 
-// By default the log lies beside the module, named after it.
+// By default the log lies beside the module, named after it: here the control is linked into
+// the test program, so the line lands in lettermerge_tests.log beside it.
 TEST(CvnwordLog, DefaultFileIsBesideTheModule) {
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
+    const std::filesystem::path expected = self.parent_path() / "lettermerge_tests.log";
+    std::filesystem::remove(expected);
     CCvnwordCtrl control;
-    EXPECT_EQ(control.LogPath().extension(), ".log");
-    EXPECT_TRUE(control.LogPath().is_absolute());
+    EXPECT_EQ(std::filesystem::weakly_canonical(control.LogPath()), expected);
+
+    control.SetDebugMode(true);
+    control.WriteLog("Open template");
+    const std::string text = Read(expected);
+    std::filesystem::remove(expected);
+    const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d: Open template\r\n)");
+    EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
 
 }  // namespace

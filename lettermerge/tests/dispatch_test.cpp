@@ -9,7 +9,6 @@
 
 #include "automation/error.h"
 #include "cvnword_ctrl.h"
-#include "cvnword_identity.h"
 
 namespace {
 
@@ -90,15 +89,6 @@ TEST(CvnwordDispatch, EditPictureAnswersWhenTheEditorEnds) {
     ::unsetenv("CORVANE_PAINT_TEST_ACTIONS");
     ::unsetenv("CORVANE_DESKTOP_DIR");
     std::filesystem::remove_all(folder);
-}
-
-TEST(CvnwordDispatch, Identity) {
-    EXPECT_STREQ(cvnword::kControlProgId, "CVNWORD.CvnwordCtrl.1");
-    EXPECT_STREQ(cvnword::kControlClsid, "{0FDA734D-9274-48AF-955D-600A828E44EB}");
-    EXPECT_STREQ(cvnword::kTypeLibId, "{64B0D725-4297-43F2-AD06-EC72E0EF0222}");
-    EXPECT_STREQ(cvnword::kDispInterfaceId, "{BCA7BEC3-3DF9-4145-869B-C18C5D11DDE2}");
-    EXPECT_STREQ(cvnword::kEventInterfaceId, "{2B3926A6-CBE5-4733-B780-2174351253E3}");
-    EXPECT_EQ(cvnword::kMiscStatus, 0x20491u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -114,9 +115,10 @@ void write_pixels(TIFF* tif, int page, int empty_strip, Content content) {
   }
 }
 
+// `mode` is libtiff's: "wl" little-endian, "wb" big-endian (as tiffcp -B writes).
 void write_tiff(const fs::path& path, int pages, PageSetup setup, int empty_strip = -1,
-                Content content = Content::pattern) {
-  TIFF* tif = TIFFOpen(path.c_str(), "wl");
+                Content content = Content::pattern, const char* mode = "wl") {
+  TIFF* tif = TIFFOpen(path.c_str(), mode);
   ASSERT_NE(tif, nullptr);
   for (int page = 0; page < pages; ++page) {
     setup(tif, page, pages);
@@ -182,8 +184,26 @@ std::optional<std::vector<std::uint32_t>> decode_rgba(TIFF* tif) {
   return pixels;
 }
 
+// Every strip or tile decoded by libtiff (samples in the machine's order), or nothing when
+// one does not decode. Units stored empty are left empty.
+std::optional<std::vector<std::vector<std::uint8_t>>> decoded_units(TIFF* tif) {
+  const bool tiled = TIFFIsTiled(tif) != 0;
+  const std::uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+  std::vector<std::vector<std::uint8_t>> units(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (TIFFGetStrileByteCount(tif, i) == 0) continue;
+    units[i].resize(static_cast<std::size_t>(size));
+    const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, i, units[i].data(), size)
+                               : TIFFReadEncodedStrip(tif, i, units[i].data(), size);
+    if (got < 0) return std::nullopt;
+    units[i].resize(static_cast<std::size_t>(got));
+  }
+  return units;
+}
+
 // The page file holds exactly the input's page: one directory, the same tags, the same raw
-// bytes, and (when asked) the same pixels.
+// bytes, the same byte order, the same decoded samples and (when asked) the same pixels.
 void expect_same_page(const fs::path& input, int page, const fs::path& output,
                       bool compare_pixels) {
   SCOPED_TRACE(output.filename().string());
@@ -196,6 +216,12 @@ void expect_same_page(const fs::path& input, int page, const fs::path& output,
   EXPECT_EQ(describe_directory(out), describe_directory(in));
   EXPECT_EQ(TIFFIsTiled(out), TIFFIsTiled(in));
   EXPECT_EQ(raw_units(out), raw_units(in));
+  EXPECT_EQ(TIFFIsBigEndian(out), TIFFIsBigEndian(in));
+  const auto in_samples = decoded_units(in);
+  const auto out_samples = decoded_units(out);
+  ASSERT_TRUE(in_samples.has_value());
+  ASSERT_TRUE(out_samples.has_value());
+  EXPECT_TRUE(*out_samples == *in_samples);
   if (compare_pixels) {
     const auto in_pixels = decode_rgba(in);
     const auto out_pixels = decode_rgba(out);
@@ -218,6 +244,7 @@ struct SplitCase {
   const char* prefix;  // file name start in the output folder; "" makes the prefix "folder/"
   int empty_strip = -1;
   Content content = Content::pattern;
+  const char* mode = "wl";
 };
 
 const SplitCase split_cases[] = {
@@ -379,6 +406,69 @@ const SplitCase split_cases[] = {
        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
      },
      false, "sparse_", 1},
+    // Files in the other byte order, as tiffcp -B writes them: samples wider than a byte must
+    // still read as the same values from the page files.
+    {"big_endian_16_bit_gray", 2,
+     [](TIFF* tif, int, int) {
+       TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 24);
+       TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 20);
+       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+       TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+       TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+       TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 8);
+     },
+     true, "be16_", -1, Content::noise, "wb"},
+    {"big_endian_16_bit_rgb_lzw_predictor", 2,
+     [](TIFF* tif, int, int) {
+       TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 20);
+       TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 12);
+       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+       TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+       TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+       TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+       TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+     },
+     true, "be16rgb_", -1, Content::noise, "wb"},
+    {"big_endian_32_bit_float_tiled", 2,
+     [](TIFF* tif, int, int) {
+       TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 40);
+       TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 20);
+       TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16);
+       TIFFSetField(tif, TIFFTAG_TILELENGTH, 16);
+       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+       TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+       TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+       TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+     },
+     false, "be32_", -1, Content::noise, "wb"},
+    // LERC pages whose blocks are further compressed keep the codec's parameters tag, without
+    // which their strips do not decode.
+    {"lerc_with_deflate", 2,
+     [](TIFF* tif, int, int) {
+       TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 32);
+       TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 24);
+       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+       TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+       TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LERC);
+       TIFFSetField(tif, TIFFTAG_LERC_ADD_COMPRESSION, LERC_ADD_COMPRESSION_DEFLATE);
+     },
+     true, "lercz_"},
+    {"lerc_with_zstd", 2,
+     [](TIFF* tif, int, int) {
+       TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 32);
+       TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 24);
+       TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+       TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+       TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+       TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+       TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LERC);
+       TIFFSetField(tif, TIFFTAG_LERC_ADD_COMPRESSION, LERC_ADD_COMPRESSION_ZSTD);
+     },
+     true, "lercs_"},
     {"strips_larger_than_the_write_buffer", 2,
      [](TIFF* tif, int, int) {
        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 1280);
@@ -403,7 +493,7 @@ TEST_P(SplitPages, WritesOneFilePerPageWithTheSameTagsAndRawData) {
   const fs::path input = folder.path() / "input.tif";
   const fs::path pages = folder.path() / "pages";
   fs::create_directory(pages);
-  write_tiff(input, c.pages, c.setup, c.empty_strip, c.content);
+  write_tiff(input, c.pages, c.setup, c.empty_strip, c.content, c.mode);
 
   ASSERT_EQ(split(input, (pages / "").string() + c.prefix), 0);
 
@@ -503,6 +593,62 @@ void write_raw_pages(const fs::path& path, int pages, PageSetup setup) {
   TIFFClose(tif);
 }
 
+void jpeg_with_tables(TIFF* tif, int, int) {
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 32);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 32);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+}
+
+void palette_page(TIFF* tif, int, int) {
+  static std::uint16_t red[256], green[256], blue[256];
+  for (int i = 0; i < 256; ++i) {
+    red[i] = static_cast<std::uint16_t>(i * 257);
+    green[i] = static_cast<std::uint16_t>((i ^ 0x5a) * 257);
+    blue[i] = static_cast<std::uint16_t>((255 - i) * 257);
+  }
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 16);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+  TIFFSetField(tif, TIFFTAG_COLORMAP, red, green, blue);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+}
+
+void lzw_gray_page(TIFF* tif, int, int) {
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 16);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 16);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+}
+
+// A scheme number that no codec of libtiff's serves.
+void unknown_compression(TIFF* tif, int, int) {
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 8);
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 8);
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, 34999);
+}
+
+// Writes two pages and cuts the file a few bytes into the second page's value of `tag`, which
+// lies after that page's directory: the directory still reads, the tag's value does not.
+void cut_in_second_page_tag(const fs::path& input, PageSetup setup, std::uint16_t tag) {
+  write_tiff(input, 2, setup);
+  auto bytes = read_bytes(input);
+  const std::uint32_t value_at = get32(bytes, tag_value_offset(bytes, 1, tag));
+  ASSERT_GT(value_at, directory_offset(bytes, 1));
+  bytes.resize(value_at + 6);
+  write_bytes(input, bytes);
+}
+
 const BadCase bad_cases[] = {
     {"missing_file", [](const fs::path&) {}, -1, 0},
     {"not_a_tiff",
@@ -556,6 +702,26 @@ const BadCase bad_cases[] = {
        });
      },
      -1, 1},
+    {"cut_in_second_page_jpeg_tables",
+     [](const fs::path& input) {
+       cut_in_second_page_tag(input, jpeg_with_tables, TIFFTAG_JPEGTABLES);
+     },
+     -1, 1},
+    {"cut_in_second_page_colour_map",
+     [](const fs::path& input) { cut_in_second_page_tag(input, palette_page, TIFFTAG_COLORMAP); },
+     -1, 1},
+    // Pages whose data no decoder turns into the page: nothing can show the copy is the page.
+    {"second_page_data_not_lzw",
+     [](const fs::path& input) {
+       write_tiff(input, 2, lzw_gray_page);
+       auto bytes = read_bytes(input);
+       const std::size_t strip = get32(bytes, tag_value_offset(bytes, 1, TIFFTAG_STRIPOFFSETS));
+       std::fill_n(bytes.begin() + static_cast<long>(strip), 16, 0xff);
+       write_bytes(input, bytes);
+     },
+     -1, 1},
+    {"compression_libtiff_cannot_decode",
+     [](const fs::path& input) { write_raw_pages(input, 2, unknown_compression); }, -1, 0},
     {"old_style_jpeg", [](const fs::path& input) { write_raw_pages(input, 2, old_style_jpeg); }, -1,
      0},
 };
@@ -585,6 +751,35 @@ TEST_P(SplitBadInput, FailsQuietlyAndKeepsOnlyWholePages) {
 
 INSTANTIATE_TEST_SUITE_P(Damaged, SplitBadInput, testing::ValuesIn(bad_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Inputs that are not regular files are refused at once; a named pipe with no writer must not
+// block the split (run in a child that an alarm ends if it hangs).
+TEST(SplitInputDeathTest, OnlyRegularFilesAreRead) {
+  TempFolder folder;
+  const fs::path pipe = folder.path() / "pipe.tif";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const fs::path pages = folder.path() / "pages";
+  fs::create_directory(pages);
+  const std::string prefix = (pages / "p_").string();
+  const struct {
+    const char* name;
+    fs::path input;
+  } inputs[] = {
+      {"named pipe", pipe},
+      {"device", "/dev/zero"},
+      {"folder", folder.path()},
+  };
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.name);
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          std::_Exit(split(input.input, prefix) == -1 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(fs::is_empty(pages));
+  }
+}
 
 TEST(CopyTiffPage, CopiesTheCurrentPageIntoAnyFileOpenForWriting) {
   TempFolder folder;

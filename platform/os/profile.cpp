@@ -149,7 +149,7 @@ std::size_t get_string(const std::string& section, const std::string& key, const
   if (value) {
     text = *value;
   } else if (fallback != nullptr) {
-    // The default loses its trailing blanks, as the profile functions have always done.
+    // The default loses its trailing blanks, as in the Windows profile functions.
     std::string_view given(fallback);
     auto last = given.find_last_not_of(" \t");
     text = last == std::string_view::npos ? std::string() : std::string(given.substr(0, last + 1));

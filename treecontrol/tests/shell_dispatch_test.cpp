@@ -194,9 +194,9 @@ TEST(ShellDispatch, EventsArriveWithTheirIds) {
     EXPECT_EQ(fired, expected);
 }
 
-TEST(ShellDispatch, Identity) {
-    EXPECT_STREQ(nivor_treeview::kControlProgId, "KVDCORVTREEVIEW.KVDCorvTreeViewCtrl.1");
-    EXPECT_STREQ(nivor_treeview::kControlClsid, "{7CD3756A-FDC7-4562-B638-3CAFB6E9DC02}");
+// The ProgID and class identifier are checked where registration writes them
+// (shell_library_test); here the control names its property page.
+TEST(ShellDispatch, NamesItsPropertyPage) {
     CNIVOR_TreeViewCtrl control;
     EXPECT_EQ(control.GetPropPageIDs(), std::vector<std::string>{"{C0A04099-995A-4B48-8859-426AEB2E3DC1}"});
 }

@@ -48,12 +48,12 @@ TEST_F(ShellLibrary, RegisterAndUnregisterRoundTrip) {
     registry.register_class(other);
 
     Register();
-    const auto control = registry.find(nivor_treeview::kControlProgId);
+    const auto control = registry.find("KVDCORVTREEVIEW.KVDCorvTreeViewCtrl.1");
     ASSERT_TRUE(control);
-    EXPECT_EQ(control->clsid, nivor_treeview::kControlClsid);
+    EXPECT_EQ(control->clsid, "{7CD3756A-FDC7-4562-B638-3CAFB6E9DC02}");
     EXPECT_EQ(control->name, "NIVOR_TreeView Control");
     EXPECT_EQ(control->library, std::filesystem::absolute(NIVOR_LIBRARY));
-    const auto page = registry.find(nivor_treeview::kPropPageClsid);
+    const auto page = registry.find("{C0A04099-995A-4B48-8859-426AEB2E3DC1}");
     ASSERT_TRUE(page);
     EXPECT_EQ(page->prog_id, "NIVORTREEVIEW.NIVORTreeViewPropPage.1");
     EXPECT_EQ(page->name, "NIVOR_TreeView Property Page");

@@ -19,8 +19,10 @@ TEST(CommandLine, OnePathOrAFlag) {
       {{"/home/pages/page 1.jpg"}, Shell::FileOpen, "/home/pages/page 1.jpg", "", false},
       {{"/Automation"}, Shell::Automation, "", "", false},
       {{"-EMBEDDING"}, Shell::Automation, "", "", false},
-      {{"/Regserver"}, Shell::Register, "", "", false},
       {{"/unregserver"}, Shell::Unregister, "", "", false},
+      {{"-Unregister"}, Shell::Unregister, "", "", false},
+      // The program never registers itself: this is no flag of its own, so it names a page.
+      {{"/Regserver"}, Shell::FileOpen, "/Regserver", "", false},
       {{"/p", "page.tif"}, Shell::Print, "page.tif", "", false},
       {{"/pt", "page.tif", "out.pdf", "driver", "port"}, Shell::PrintTo, "page.tif", "out.pdf", false},
       {{"/pt", "page.tif"}, Shell::PrintTo, "", "", true},

@@ -8,14 +8,10 @@
 namespace cvnwhite {
 namespace {
 
-TEST(PageGeometry, ThePixelUnderAPointAndTheKitRectangleOfABand) {
-  // Zoom 0.25 at 0,0 on a page 3000 rows high: from 10,20 to 50,60.
+TEST(PageGeometry, ThePixelUnderAPointAndThePixelsABandWhitens) {
+  // Zoom 0.25 at 0,0: from 10,20 to 50,60.
   EXPECT_EQ(ClientToImage({10, 20}, {0, 0}, 0.25f), (ui::Point{40, 80}));
   EXPECT_EQ(ClientToImage({50, 60}, {0, 0}, 0.25f), (ui::Point{200, 240}));
-  const int height = 3000;
-  // The bottom-up rows of the image kit the system was written against: top 2919, bottom 2759.
-  EXPECT_EQ(height - 1 - 80, 2919);
-  EXPECT_EQ(height - 1 - 240, 2759);
   EXPECT_EQ(ClientToImage({7, 9}, {13, 11}, 2.0f), (ui::Point{10, 10}));
   EXPECT_EQ(ClientToImage({0, 1}, {0, 0}, 3.0f), (ui::Point{0, 0})) << "truncated toward zero";
 
@@ -26,12 +22,15 @@ TEST(PageGeometry, ThePixelUnderAPointAndTheKitRectangleOfABand) {
     std::optional<imaging::PixelRect> pixels;
   };
   const Band bands[] = {
-      {{10, 20, 50, 60}, {0, 0}, 0.25f, imaging::PixelRect{40, 80, 199, 239}},
-      {{10, 20, 11, 21}, {0, 0}, 1.0f, imaging::PixelRect{10, 20, 10, 20}},
-      {{11, 11, 12, 12}, {0, 0}, 4.0f, imaging::PixelRect{2, 2, 2, 2}},  // inside one zoomed pixel
+      // Both corners' pixels are whitened, the far ones included: columns 40 to 200, rows 80
+      // to 240.
+      {{10, 20, 50, 60}, {0, 0}, 0.25f, imaging::PixelRect{40, 80, 200, 240}},
+      {{7, 9, 27, 29}, {13, 11}, 2.0f, imaging::PixelRect{10, 10, 20, 20}},
+      {{10, 20, 11, 21}, {0, 0}, 1.0f, imaging::PixelRect{10, 20, 11, 21}},
+      {{11, 11, 12, 12}, {0, 0}, 4.0f, imaging::PixelRect{2, 2, 3, 3}},
       {{10, 20, 10, 60}, {0, 0}, 1.0f, std::nullopt},
   };
-  for (const Band& b : bands) EXPECT_EQ(CoveredPagePixels(b.client, b.scroll, b.zoom), b.pixels);
+  for (const Band& b : bands) EXPECT_EQ(WhitedPagePixels(b.client, b.scroll, b.zoom), b.pixels);
 }
 
 TEST(PageGeometry, ScrollPositionAcrossAZoom) {

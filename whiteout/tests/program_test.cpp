@@ -88,12 +88,20 @@ TEST_F(Program, AScriptedSessionWhitensSnapshotsAndSavesThePage) {
   EXPECT_GT(hatch, 1000) << "the hatched background beside the page";
 }
 
-TEST_F(Program, TheAutomationClassIsServedByTheProgramAndOpenPictureAlwaysGivesZero) {
+TEST_F(Program, TheInstallerRegistersTheAutomationClassAndOpenPictureAlwaysGivesZero) {
   const std::string registry_file = dir_ / "registry.ini";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("CORVANE_REGISTRY", QString::fromStdString(registry_file));
-  const RunResult reg = RunProgram({"/Regserver"}, env);
-  ASSERT_EQ(reg.exit_code, 0) << reg.err;
+  // The program writes no registration of its own.
+  const RunResult self = RunProgram({"/Regserver"}, env);
+  EXPECT_NE(self.exit_code, 0);
+  EXPECT_FALSE(automation::Registry(registry_file).find("Cvnwhite.Document").has_value());
+
+  QProcess installer;
+  installer.setProcessEnvironment(env);
+  installer.start(CVNWHITE_INSTALLER, {});
+  ASSERT_TRUE(installer.waitForFinished(60000));
+  ASSERT_EQ(installer.exitCode(), 0) << installer.readAllStandardError().toStdString();
   automation::Registry registry(registry_file);
   const auto entry = registry.find("Cvnwhite.Document");
   ASSERT_TRUE(entry.has_value());

@@ -64,13 +64,13 @@ TEST_P(WhiteoutDrag, OnlyTheDraggedPixelsTurnWhiteInTheSavedFile) {
 INSTANTIATE_TEST_SUITE_P(
     Zooms, WhiteoutDrag,
     ::testing::Values(
-        // Page columns 40 to 200 and rows 80 to 240, the last ones just outside.
-        DragCase{"QuarterAtOrigin", 0.25f, {0, 0}, {10, 20}, {50, 60}, {40, 80, 199, 239}},
-        DragCase{"QuarterBottomRightToTopLeft", 0.25f, {0, 0}, {50, 60}, {10, 20}, {40, 80, 199, 239}},
-        DragCase{"HalfScrolledDown", 0.5f, {0, 300}, {100, 10}, {140, 50}, {200, 620, 279, 699}},
-        DragCase{"ThreeQuarters", 0.75f, {0, 0}, {30, 30}, {60, 45}, {40, 40, 79, 59}},
-        DragCase{"FullSizeScrolled", 1.0f, {100, 200}, {15, 17}, {35, 40}, {115, 217, 134, 239}},
-        // Partly covered page pixels at the far edges count: the band covers them on screen.
+        // Page columns 40 to 200 and rows 80 to 240, both ends included.
+        DragCase{"QuarterAtOrigin", 0.25f, {0, 0}, {10, 20}, {50, 60}, {40, 80, 200, 240}},
+        DragCase{"QuarterBottomRightToTopLeft", 0.25f, {0, 0}, {50, 60}, {10, 20}, {40, 80, 200, 240}},
+        DragCase{"HalfScrolledDown", 0.5f, {0, 300}, {100, 10}, {140, 50}, {200, 620, 280, 700}},
+        DragCase{"ThreeQuarters", 0.75f, {0, 0}, {30, 30}, {60, 45}, {40, 40, 80, 60}},
+        DragCase{"FullSizeScrolled", 1.0f, {100, 200}, {15, 17}, {35, 40}, {115, 217, 135, 240}},
+        // The far corner's page pixel is the one under it: 751 / 2 and 941 / 2, truncated.
         DragCase{"DoubleScrolled", 2.0f, {700, 900}, {11, 20}, {51, 41}, {355, 460, 375, 470}}),
     [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
@@ -119,9 +119,22 @@ TEST_F(WhiteoutView, APressNextToTheTopLeftCornerResizesTheEmptyTrackerFromThere
   editor.Drag({3, 3}, {43, 53});
   const imaging::Image& page = editor.doc().page();
   EXPECT_EQ(page.pixel_color(0, 0), imaging::kWhite);
-  EXPECT_EQ(page.pixel_color(39, 49), imaging::kWhite);
-  EXPECT_EQ(page.pixel_color(40, 20), PatternColor(40, 20));
-  EXPECT_EQ(page.pixel_color(20, 50), PatternColor(20, 50));
+  EXPECT_EQ(page.pixel_color(40, 50), imaging::kWhite);
+  EXPECT_EQ(page.pixel_color(41, 20), PatternColor(41, 20));
+  EXPECT_EQ(page.pixel_color(20, 51), PatternColor(20, 51));
+}
+
+TEST_F(WhiteoutView, TheQuarterZoomBandOnAPageOf3000RowsWhitensTheKitRectangle) {
+  const std::string tall = dir_ / "tall.png";
+  WritePng(tall, 1000, 3000);
+  Editor editor({tall});
+  ASSERT_TRUE(editor.started());  // at zoom 0.25, scrolled to 0,0
+  editor.Drag({10, 20}, {50, 60});
+  // In rows counted from the page's bottom: left 40, top 2919, right 200, bottom 2759, all
+  // included; row 2999 from the bottom is the top row.
+  const imaging::PixelRect bottom_up{40, 2919, 200, 2759};
+  ExpectOnlyRectWhite(editor.doc().page(),
+                      {bottom_up.left, 2999 - bottom_up.top, bottom_up.right, 2999 - bottom_up.bottom});
 }
 
 TEST_F(WhiteoutView, ZoomingInKeepsThePartOfThePageInView) {
@@ -193,7 +206,7 @@ TEST_F(WhiteoutView, ABilevelFaxPageWhitensOnlyTheRectangle) {
   ASSERT_EQ(saved.pixel_format(), imaging::PixelFormat::Bilevel);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 300; ++x) {
-      const bool inside = x >= 10 && x < 110 && y >= 10 && y < 60;
+      const bool inside = x >= 10 && x <= 110 && y >= 10 && y <= 60;
       const imaging::Rgba want = inside || !PatternBit(x, y) ? imaging::kWhite : imaging::kBlack;
       ASSERT_EQ(saved.pixel_color(x, y), want) << x << "," << y;
     }

@@ -1,5 +1,5 @@
-// The window base: a QWidget whose Qt events arrive at handlers named after the messages the
-// system's code was written against (OnLButtonDown with key flags and a client point, OnKeyDown
+// The window base: a QWidget whose Qt events arrive at handlers named after the window messages
+// the system's code handles (OnLButtonDown with key flags and a client point, OnKeyDown
 // with a virtual-key code, OnSetFocus with the window that had the focus ...).
 //
 // Rules the callers rely on:
