@@ -1,5 +1,8 @@
 #include "fax/engine/modem_commands.h"
 
+// The T.31 state is opened up only to free its receive queue, which t31_free of spandsp 0.0.6
+// leaves allocated.
+#define SPANDSP_EXPOSE_INTERNAL_STRUCTURES
 #include <spandsp.h>
 
 #include <sstream>
@@ -25,7 +28,10 @@ ModemCommandLine::ModemCommandLine() : s_(std::make_unique<State>()) {
 }
 
 ModemCommandLine::~ModemCommandLine() {
-    if (s_->modem) t31_free(s_->modem);
+    if (!s_->modem) return;
+    queue_state_t* leftover = s_->modem->rx_queue;
+    t31_free(s_->modem);
+    if (leftover) queue_free(leftover);
 }
 
 ModemReply ModemCommandLine::command(std::string_view line) {

@@ -4,6 +4,7 @@
 
 #include "fax/engine/fax_engine.h"
 #include "fax/engine/fax_file_only_preparer.h"
+#include "fax/engine/server_folder.h"
 #include "fax_test_support.h"
 #include "test_support.h"
 
@@ -25,7 +26,7 @@ inline std::chrono::system_clock::time_point noon_15_dec_2026() {
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+public:
     EngineTest() : clock(noon_15_dec_2026()) {}
 
     void SetUp() override { start_engine(); }
