@@ -330,12 +330,16 @@ public:
                                   "No device with send rights serves queue " + std::to_string(*job.queue));
         }
         // The pages are prepared once now, so that a file that cannot be sent is an error of
-        // this call and not of a call in an hour.
+        // this call and not of a call in an hour. The lock is let go meanwhile: conversion
+        // may take a while and the engine's other callers need not wait for it.
         const std::string check = folder_.outgoing_dir() + "/.check-" + std::to_string(::getpid()) + "-" +
                                   std::to_string(++check_counter_) + ".tif";
-        const PrepareResult prepared = options_.preparer->prepare(prepare_request(entry, check, *when));
+        const PrepareRequest request = prepare_request(entry, check, *when);
+        lk.unlock();
+        const PrepareResult prepared = prepare(request);
         std::remove(check.c_str());
         if (!prepared.ok) throw EngineError(EngineErrc::PreparationFailed, prepared.error);
+        lk.lock();
         entry.pages = prepared.pages;
         entry.id = store_.add_log(entry, entry.send_date);
         const auto id = entry.id;
@@ -469,15 +473,28 @@ private:
         return r;
     }
 
+    // One preparation at a time: the preparer need not be thread-safe. send_fax holds no m_
+    // while it waits here, so the engine thread may come here holding m_.
+    PrepareResult prepare(const PrepareRequest& request) {
+        std::lock_guard lk(prepare_m_);
+        try {
+            return options_.preparer->prepare(request);
+        } catch (const std::exception& error) {
+            PrepareResult failed;
+            failed.error = error.what();
+            return failed;
+        }
+    }
+
     void set_status(int port, CallStatus code, const std::function<void(DeviceStatus&)>& fill = {},
                     const std::string& text = {}) {
         DeviceStatus& s = statuses_[port];
+        if (fill) fill(s);
         s.code = code;
         s.text = text.empty() ? call_status_text(code) : text;
-        if (fill) fill(s);
         if (s.log_id) current_log_id_ = s.log_id;
         const int index = index_of(port);
-        events_.push_back([index, code](EngineListener& l) { l.fax_status(index, code); });
+        events_.push_back([index, code, snapshot = s](EngineListener& l) { l.fax_status(index, code, snapshot); });
     }
 
     void changed(std::int64_t id) {
@@ -564,7 +581,7 @@ private:
                                       false);
         }
         const std::string send_file = folder_.outgoing_dir() + "/fax" + std::to_string(e.id) + ".tif";
-        const PrepareResult prepared = options_.preparer->prepare(prepare_request(e, send_file, now));
+        const PrepareResult prepared = prepare(prepare_request(e, send_file, now));
         if (!prepared.ok) return attempt_failed(e, dev.port, prepared.error, true);
         e.fax_file = send_file;
         e.pages = prepared.pages;
@@ -615,6 +632,11 @@ private:
         if (c.cancel) c.call->cut("Cancelled");
         if (!c.cut_reason.empty()) c.call->cut(c.cut_reason);
         const CallProgress& p = c.call->progress();
+        // The remote ids arrive during negotiation, one side after the other.
+        if (p.negotiated) {
+            statuses_[c.tx_port].remote_id = plain_station_text(p.id_seen_by_caller);
+            statuses_[c.rx_port].remote_id = plain_station_text(p.id_seen_by_answerer);
+        }
         if (p.negotiated && !c.negotiated_seen) {
             c.negotiated_seen = true;
             const auto fill_tx = [&](DeviceStatus& s) {
@@ -640,12 +662,10 @@ private:
         }
         if (p.pages_received > c.pages_received_seen) {
             c.pages_received_seen = p.pages_received;
-            set_status(c.rx_port, CallStatus::PageReceived, [&](DeviceStatus& s) {
-                s.pages_done = p.pages_received;
-                s.pages = c.pages;
-                s.percentage = c.pages ? std::min(100, p.pages_received * 100 / c.pages) : 0;
-            });
-            if (p.pages_received < c.pages) set_status(c.rx_port, CallStatus::ReceivingPage);
+            // A receiver learns no page count from the sender: only the pages so far.
+            set_status(c.rx_port, CallStatus::PageReceived,
+                       [&](DeviceStatus& s) { s.pages_done = p.pages_received; });
+            set_status(c.rx_port, CallStatus::ReceivingPage);
         }
     }
 
@@ -714,7 +734,7 @@ private:
         r.send_date = r.sent_date = local_time_text(now);
         r.result = out.completed ? "OK"
                                  : "Call interrupted after " + std::to_string(out.progress.pages_received) +
-                                       " of " + std::to_string(c.pages) + " pages: " + out.reason;
+                                       (out.progress.pages_received == 1 ? " page: " : " pages: ") + out.reason;
         r.id = store_.add_log(r, "");
         std::error_code ec;
         if (out.progress.pages_received > 0 && std::filesystem::exists(c.rx_temp, ec)) {
@@ -809,6 +829,7 @@ private:
     ServerFolder folder_;
     mutable LogStore store_;
     mutable std::mutex m_;
+    std::mutex prepare_m_;
     std::condition_variable cv_, idle_cv_;
     std::vector<ExchangeLine> lines_;
     std::list<std::unique_ptr<ActiveCall>> calls_;

@@ -239,7 +239,7 @@ TEST_F(EngineTest, CutLineKeepsTheCompletedPages) {
     const auto in = received();
     ASSERT_EQ(in.size(), 1u);
     EXPECT_EQ(in[0].pages, 2);
-    EXPECT_EQ(in[0].result, "Call interrupted after 2 of 3 pages: Line cut after 2 pages");
+    EXPECT_EQ(in[0].result, "Call interrupted after 2 pages: Line cut after 2 pages");
     ASSERT_EQ(in[0].files.size(), 1u);
     const auto original = read_pages(file);
     const auto arrived = read_pages(in[0].files[0]);

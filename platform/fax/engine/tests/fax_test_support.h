@@ -130,7 +130,7 @@ class RecordingListener final : public fax::EngineListener {
 public:
     std::function<void(int device, fax::CallStatus status)> on_status;
 
-    void fax_status(int device, fax::CallStatus status) override {
+    void fax_status(int device, fax::CallStatus status, const fax::DeviceStatus&) override {
         record({"status", device, static_cast<int>(status)});
         // A copy, so that the handler may replace itself.
         if (auto handler = on_status) handler(device, status);

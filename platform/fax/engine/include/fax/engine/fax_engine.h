@@ -27,8 +27,9 @@ namespace fax {
 class EngineListener {
 public:
     virtual ~EngineListener() = default;
-    // The call on device `device` (its index now) changed to `status`.
-    virtual void fax_status(int device, CallStatus status) {}
+    // The call on device `device` (its index then) changed to `status`; `snapshot` is the
+    // device's progress at that moment (status() may have moved on by the time this arrives).
+    virtual void fax_status(int device, CallStatus status, const DeviceStatus& snapshot) {}
     virtual void log_added(std::int64_t id) {}
     virtual void log_changed(std::int64_t id) {}
     virtual void log_removed(std::int64_t id) {}
