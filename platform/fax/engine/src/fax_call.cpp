@@ -1,5 +1,7 @@
 #include "fax/engine/fax_call.h"
 
+#include "fax/engine/modem_port.h"
+
 #include <spandsp.h>
 
 #include <cstring>
@@ -8,7 +10,7 @@ namespace fax {
 
 namespace {
 // A call that has not ended after this much line time is hung up: no fax takes that long.
-constexpr long kLongestCallSamples = 60L * 60 * FaxCall::kSampleRate;
+constexpr long kLongestCallSamples = 60L * 60 * Call::kSampleRate;
 constexpr int kAllCompressions =
     T30_SUPPORT_T4_1D_COMPRESSION | T30_SUPPORT_T4_2D_COMPRESSION | T30_SUPPORT_T6_COMPRESSION;
 } // namespace
@@ -144,6 +146,115 @@ CallOutcome FaxCall::finish() {
     fax_free(e_->caller);
     fax_free(e_->answerer);
     e_->caller = e_->answerer = nullptr;
+    return outcome;
+}
+
+} // namespace fax
+
+namespace fax {
+
+struct ModemCall::Endpoint {
+    ModemPort* port = nullptr;
+    bool device_calls = true;
+    fax_state_t* fax = nullptr;
+    CallProgress progress;
+    bool done = false, cut = false, finished = false;
+    int code = -1;
+    std::string cut_reason;
+
+    static int phase_b(t30_state_t* s, void* user, int) {
+        auto* self = static_cast<Endpoint*>(user);
+        t30_stats_t stats;
+        t30_get_transfer_statistics(s, &stats);
+        self->progress.negotiated = true;
+        self->progress.bit_rate = stats.bit_rate;
+        self->progress.pages_in_file = stats.pages_in_file;
+        const char* id = t30_get_rx_ident(s);
+        (self->device_calls ? self->progress.id_seen_by_caller : self->progress.id_seen_by_answerer) = id ? id : "";
+        return T30_ERR_OK;
+    }
+    static int phase_d(t30_state_t* s, void* user, int) {
+        auto* self = static_cast<Endpoint*>(user);
+        t30_stats_t stats;
+        t30_get_transfer_statistics(s, &stats);
+        self->progress.pages_sent = stats.pages_tx;
+        self->progress.pages_received = stats.pages_rx;
+        return T30_ERR_OK;
+    }
+    static void phase_e(t30_state_t* s, void* user, int code) {
+        auto* self = static_cast<Endpoint*>(user);
+        t30_stats_t stats;
+        t30_get_transfer_statistics(s, &stats);
+        self->progress.pages_sent = stats.pages_tx;
+        self->progress.pages_received = stats.pages_rx;
+        self->done = true;
+        self->code = code;
+    }
+};
+
+ModemCall::ModemCall(ModemPort& port, bool device_calls, const CallSetup& setup) : e_(std::make_unique<Endpoint>()) {
+    e_->port = &port;
+    e_->device_calls = device_calls;
+    e_->fax = fax_init(nullptr, device_calls ? 1 : 0);
+    t30_state_t* t30 = fax_get_t30_state(e_->fax);
+    fax_set_transmit_on_idle(e_->fax, 1);
+    t30_set_ecm_capability(t30, setup.ecm ? 1 : 0);
+    if (setup.ecm) t30_set_supported_compressions(t30, kAllCompressions);
+    t30_set_phase_b_handler(t30, &Endpoint::phase_b, e_.get());
+    t30_set_phase_d_handler(t30, &Endpoint::phase_d, e_.get());
+    t30_set_phase_e_handler(t30, &Endpoint::phase_e, e_.get());
+    t30_set_tx_ident(t30, (device_calls ? setup.calling_id : setup.answering_id).substr(0, 20).c_str());
+    if (device_calls)
+        t30_set_tx_file(t30, setup.send_file.c_str(), -1, -1);
+    else
+        t30_set_rx_file(t30, setup.receive_file.c_str(), -1);
+}
+
+ModemCall::~ModemCall() {
+    if (!e_->finished) finish();
+}
+
+bool ModemCall::active() const { return !e_->finished && !e_->cut && !e_->done; }
+
+bool ModemCall::step(int blocks) {
+    int16_t from_device[kSamplesPerBlock];
+    int16_t from_modem[kSamplesPerBlock];
+    for (int i = 0; i < blocks && active(); ++i) {
+        int n = fax_tx(e_->fax, from_device, kSamplesPerBlock);
+        if (n < kSamplesPerBlock) std::memset(from_device + n, 0, (kSamplesPerBlock - n) * 2);
+        n = e_->port->tx(from_modem, kSamplesPerBlock);
+        if (n < kSamplesPerBlock) std::memset(from_modem + n, 0, (kSamplesPerBlock - n) * 2);
+        e_->port->rx(from_device, kSamplesPerBlock);
+        fax_rx(e_->fax, from_modem, kSamplesPerBlock);
+        e_->progress.samples += kSamplesPerBlock;
+        if (e_->progress.samples >= kLongestCallSamples) cut("Call took longer than an hour");
+    }
+    return active();
+}
+
+void ModemCall::cut(const std::string& reason) {
+    if (e_->cut || e_->finished) return;
+    e_->cut = true;
+    e_->cut_reason = reason;
+}
+
+const CallProgress& ModemCall::progress() const { return e_->progress; }
+
+CallOutcome ModemCall::finish() {
+    CallOutcome outcome;
+    if (e_->finished) return outcome;
+    e_->finished = true;
+    outcome.cut = e_->cut;
+    outcome.progress = e_->progress;
+    outcome.result_code = e_->code;
+    outcome.completed = !e_->cut && e_->code == T30_ERR_OK;
+    outcome.reason = outcome.completed ? "OK"
+                     : e_->cut        ? e_->cut_reason
+                     : e_->code >= 0  ? t30_completion_code_to_str(e_->code)
+                                      : "Call ended";
+    fax_free(e_->fax);
+    e_->fax = nullptr;
+    e_->port->far_end_hung_up();
     return outcome;
 }
 

@@ -5,6 +5,7 @@
 #include "fax/engine/line_settings.h"
 #include "fax/engine/log_store.h"
 #include "fax/engine/modem_commands.h"
+#include "fax/engine/modem_port.h"
 #include "fax/engine/server_folder.h"
 #include "fax/engine/time_text.h"
 #include "os/clock.h"
@@ -77,17 +78,30 @@ bool readable(const std::string& path) {
     return in.good() && std::filesystem::is_regular_file(path);
 }
 
+// A program on a modem line rings this often, and a call to it that is not answered this long
+// fails with "No answer".
+constexpr auto kRingEvery = std::chrono::seconds(5);
+constexpr auto kRingFor = std::chrono::seconds(60);
+
 struct ActiveCall {
-    std::int64_t log_id = 0;
-    int tx_port = 0, rx_port = 0;
+    std::int64_t log_id = 0;           // the sending job; 0 when a modem line's program calls
+    int tx_port = 0, rx_port = 0;      // devices; 0 where the end is a modem line's program
+    int modem_port = 0;                // the exported line in the call, 0 for none
     std::string dialled;               // the number as the job gave it
-    std::unique_ptr<FaxCall> call;
+    std::unique_ptr<Call> call;        // null while the modem line rings
+    CallSetup ringing_setup;
+    std::chrono::steady_clock::time_point ring_started, last_ring;
     std::string rx_temp;
     bool cancel = false, delete_after = false;
     std::string cut_reason;            // set by another thread: cut at the next look
     bool negotiated_seen = false;
     int pages_sent_seen = 0, pages_received_seen = 0;
     int pages = 0;
+};
+
+struct ExportedLine {
+    std::unique_ptr<ModemPort> port;
+    bool answer_waiting = false; // the program answered before any call rang
 };
 
 } // namespace
@@ -393,10 +407,24 @@ public:
         cv_.notify_all();
     }
 
+    std::string export_line(int port) {
+        std::lock_guard lk(m_);
+        if (!line_on(port))
+            throw EngineError(EngineErrc::NoSuchLine, "There is no line on port " + std::to_string(port));
+        for (const DeviceInfo& d : store_.devices())
+            if (d.port == port)
+                throw EngineError(EngineErrc::DeviceExists,
+                                  "There is a device on port " + std::to_string(port) + " already");
+        auto& line = exported_[port];
+        if (!line.port) line.port = std::make_unique<ModemPort>();
+        cv_.notify_all();
+        return line.port->device_path();
+    }
+
     void cut_line(int port) {
         std::lock_guard lk(m_);
         for (auto& c : calls_)
-            if (c->tx_port == port || c->rx_port == port) c->cut_reason = "Line cut";
+            if (c->tx_port == port || c->rx_port == port || c->modem_port == port) c->cut_reason = "Line cut";
     }
 
     void cut_line_after_pages(int port, int pages) {
@@ -442,8 +470,9 @@ private:
     }
 
     bool busy(int port) const {
-        return std::any_of(calls_.begin(), calls_.end(),
-                           [&](auto& c) { return c->tx_port == port || c->rx_port == port; });
+        return std::any_of(calls_.begin(), calls_.end(), [&](auto& c) {
+            return c->tx_port == port || c->rx_port == port || c->modem_port == port;
+        });
     }
 
     PrepareRequest prepare_request(const LogEntry& e, const std::string& output, TimePoint when) const {
@@ -488,6 +517,7 @@ private:
 
     void set_status(int port, CallStatus code, const std::function<void(DeviceStatus&)>& fill = {},
                     const std::string& text = {}) {
+        if (port == 0) return; // a modem line's program has no device status
         DeviceStatus& s = statuses_[port];
         if (fill) fill(s);
         s.code = code;
@@ -593,6 +623,8 @@ private:
             if (dialled_digits(line.number) == digits) target = &line;
         if (!target) return attempt_failed(e, dev.port, "The number " + e.recipient_fax + " is not in service", false);
         if (target->port == dev.port || busy(target->port)) return attempt_failed(e, dev.port, "Busy", false);
+        if (auto exported = exported_.find(target->port); exported != exported_.end())
+            return call_modem_line(e, dev, *target, exported->second, send_file);
         auto answerer = std::find_if(devices.begin(), devices.end(), [&](auto& d) { return d.port == target->port; });
         if (answerer == devices.end() || !answerer->can_receive ||
             store_.option("AutoReceive").value_or("OFF") != "ON")
@@ -608,7 +640,7 @@ private:
         call->rx_port = answerer->port;
         call->dialled = e.recipient_fax;
         call->pages = e.pages;
-        call->rx_temp = folder_.received_dir() + "/.incoming-" + std::to_string(e.id) + ".tif";
+        call->rx_temp = incoming_name();
         CallSetup setup;
         setup.send_file = send_file;
         setup.receive_file = call->rx_temp;
@@ -625,6 +657,109 @@ private:
         }
         call->call = std::make_unique<FaxCall>(setup);
         store_.update_log(e, "");
+        calls_.push_back(std::move(call));
+    }
+
+    std::string incoming_name() {
+        return folder_.received_dir() + "/.incoming-" + std::to_string(::getpid()) + "-" +
+               std::to_string(++incoming_counter_) + ".tif";
+    }
+
+    // A device calls a program on a modem line: it rings until the program answers.
+    void call_modem_line(LogEntry& e, const DeviceInfo& dev, const ExchangeLine& target, ExportedLine& line,
+                         const std::string& send_file) {
+        auto call = std::make_unique<ActiveCall>();
+        call->log_id = e.id;
+        call->tx_port = dev.port;
+        call->modem_port = target.port;
+        call->dialled = e.recipient_fax;
+        call->pages = e.pages;
+        CallSetup& setup = call->ringing_setup;
+        setup.send_file = send_file;
+        const ExchangeLine* own = line_on(dev.port);
+        setup.calling_id = !e.station_id.empty() ? e.station_id : own ? own->number : "";
+        setup.ecm = e.ecm;
+        call->ring_started = std::chrono::steady_clock::now();
+        if (line.answer_waiting) {
+            line.answer_waiting = false;
+            call->call = std::make_unique<ModemCall>(*line.port, true, setup);
+            line.port->answered_locally();
+        } else {
+            line.port->ring();
+            call->last_ring = call->ring_started;
+        }
+        store_.update_log(e, "");
+        calls_.push_back(std::move(call));
+    }
+
+    // What the programs on modem lines did: dial, answer, hang up.
+    void service_modem_lines() {
+        const auto now = std::chrono::steady_clock::now();
+        for (auto& [port, line] : exported_) {
+            line.port->service();
+            ActiveCall* current = nullptr;
+            for (auto& c : calls_)
+                if (c->modem_port == port) current = c.get();
+            if (line.port->take_hangup_request()) {
+                line.answer_waiting = false;
+                if (current && current->call) current->cut_reason = "The modem line hung up";
+            }
+            if (line.port->take_answer_request()) {
+                if (current && !current->call) {
+                    current->call = std::make_unique<ModemCall>(*line.port, true, current->ringing_setup);
+                    line.port->answered_locally();
+                } else if (!current) {
+                    line.answer_waiting = true;
+                }
+            }
+            if (current && !current->call) {
+                if (now - current->ring_started > kRingFor) {
+                    current->cut_reason = "No answer";
+                } else if (now - current->last_ring >= kRingEvery) {
+                    current->last_ring = now;
+                    line.port->ring();
+                }
+            }
+            if (auto number = line.port->take_dial_request()) answer_modem_call(port, line, *number);
+        }
+        // A ringing call that was given up ends here; it never had audio.
+        for (auto it = calls_.begin(); it != calls_.end();) {
+            ActiveCall& c = **it;
+            if (!c.call && !c.cut_reason.empty()) {
+                if (auto e = store_.log(c.log_id)) attempt_failed(*e, c.tx_port, c.cut_reason, false);
+                it = calls_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // A program on modem line `port` dialled `number`: a device on that number answers.
+    void answer_modem_call(int port, ExportedLine& line, const std::string& number) {
+        const std::string digits = dialled_digits(number);
+        const ExchangeLine* target = nullptr;
+        for (const ExchangeLine& l : lines_)
+            if (dialled_digits(l.number) == digits) target = &l;
+        if (!target || target->port == port || busy(target->port)) return line.port->far_end_busy();
+        const auto devices = store_.devices();
+        auto answerer = std::find_if(devices.begin(), devices.end(), [&](auto& d) { return d.port == target->port; });
+        if (answerer == devices.end() || !answerer->can_receive ||
+            store_.option("AutoReceive").value_or("OFF") != "ON")
+            return line.port->far_end_no_answer();
+        set_status(answerer->port, CallStatus::Answering, [&](DeviceStatus& s) {
+            s = DeviceStatus{};
+            s.number = target->number;
+        });
+        auto call = std::make_unique<ActiveCall>();
+        call->rx_port = answerer->port;
+        call->modem_port = port;
+        call->dialled = number;
+        call->rx_temp = incoming_name();
+        CallSetup setup;
+        setup.receive_file = call->rx_temp;
+        setup.answering_id = target->number;
+        call->call = std::make_unique<ModemCall>(*line.port, false, setup);
+        line.port->far_end_answered();
         calls_.push_back(std::move(call));
     }
 
@@ -672,9 +807,9 @@ private:
     void finish_call(ActiveCall& c, bool engine_stopping) {
         const CallOutcome out = c.call->finish();
         const auto now = clock_.now();
-        const int seconds = static_cast<int>(out.progress.samples / FaxCall::kSampleRate);
+        const int seconds = static_cast<int>(out.progress.samples / Call::kSampleRate);
 
-        if (auto found = store_.log(c.log_id)) {
+        if (auto found = c.log_id ? store_.log(c.log_id) : std::nullopt) {
             LogEntry e = *found;
             e.pages_done = out.progress.pages_sent;
             e.duration_seconds = seconds;
@@ -710,8 +845,9 @@ private:
                 events_.push_back([id](EngineListener& l) { l.log_removed(id); });
             }
         }
-        finish_reception(c, out, now, seconds);
+        if (c.rx_port) finish_reception(c, out, now, seconds);
         for (int port : {c.tx_port, c.rx_port}) {
+            if (port == 0) continue;
             const int index = index_of(port);
             if (index >= 0) {
                 ModemCommandLine modem;
@@ -779,6 +915,7 @@ private:
             const auto gen = wake_gen_;
             bool started = false;
             try {
+                service_modem_lines();
                 started = start_due_jobs();
             } catch (const EngineError&) {
                 // The store refused: the jobs stay as they are and are looked at again.
@@ -788,18 +925,25 @@ private:
                 if (!started) {
                     idle_gen_ = std::max(idle_gen_, gen);
                     idle_cv_.notify_all();
+                    // A program on a modem line expects its commands answered at once.
                     if (wake_gen_ == gen && !stop_ && events_.empty())
-                        cv_.wait_for(lk, kIdlePoll);
+                        cv_.wait_for(lk, exported_.empty() ? kIdlePoll : kBlockTime);
                 }
                 next_tick = std::chrono::steady_clock::now();
                 continue;
             }
             flush_events(lk);
+            bool real_time = options_.pace == Pace::Realtime;
+            for (auto& c : calls_) real_time = real_time || !c->call || c->call->real_time();
             lk.unlock();
-            const int blocks = options_.pace == Pace::Fast ? kFastBlocks : 1;
-            for (auto& c : calls_) c->call->step(blocks);
+            for (auto& c : calls_)
+                if (c->call) c->call->step(options_.pace == Pace::Fast && !c->call->real_time() ? kFastBlocks : 1);
             lk.lock();
             for (auto it = calls_.begin(); it != calls_.end();) {
+                if (!(*it)->call) {
+                    ++it;
+                    continue;
+                }
                 look_at_call(**it);
                 if (!(*it)->call->active()) {
                     finish_call(**it, false);
@@ -809,7 +953,7 @@ private:
                 }
             }
             flush_events(lk);
-            if (options_.pace == Pace::Realtime) {
+            if (real_time) {
                 next_tick += kBlockTime;
                 lk.unlock();
                 std::this_thread::sleep_until(next_tick);
@@ -817,6 +961,7 @@ private:
             }
         }
         for (auto& c : calls_) {
+            if (!c->call) continue;
             c->call->cut("Engine stopped");
             finish_call(*c, true);
         }
@@ -835,6 +980,8 @@ private:
     std::list<std::unique_ptr<ActiveCall>> calls_;
     std::map<int, DeviceStatus> statuses_;
     std::map<int, int> cut_after_pages_;
+    std::map<int, ExportedLine> exported_;
+    std::uint64_t incoming_counter_ = 0;
     std::vector<std::function<void(EngineListener&)>> events_;
     std::int64_t current_log_id_ = 0;
     std::uint64_t wake_gen_ = 0, idle_gen_ = 0;
@@ -866,6 +1013,7 @@ void FaxEngine::cancel_fax(std::int64_t id) { impl_->cancel_fax(id); }
 std::vector<LogEntry> FaxEngine::logs(const SqlCondition& condition) const { return impl_->logs(condition); }
 std::optional<LogEntry> FaxEngine::log_entry(std::int64_t id) const { return impl_->log_entry(id); }
 void FaxEngine::delete_log_entry(std::int64_t id) { impl_->delete_log_entry(id); }
+std::string FaxEngine::export_line(int port) { return impl_->export_line(port); }
 void FaxEngine::cut_line(int port) { impl_->cut_line(port); }
 void FaxEngine::cut_line_after_pages(int port, int pages) { impl_->cut_line_after_pages(port, pages); }
 bool FaxEngine::wait_until_idle(std::chrono::milliseconds timeout) { return impl_->wait_until_idle(timeout); }

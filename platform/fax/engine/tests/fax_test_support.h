@@ -53,7 +53,7 @@ inline Page test_page(int number, int rows) {
 }
 
 inline void write_pages(const std::string& path, const std::vector<Page>& pages, double rows_per_inch,
-                        int width = 1728) {
+                        int width = 1728, int compression = COMPRESSION_CCITTFAX4) {
     TIFF* t = TIFFOpen(path.c_str(), "w");
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const int rows = static_cast<int>(pages[p].size());
@@ -62,7 +62,8 @@ inline void write_pages(const std::string& path, const std::vector<Page>& pages,
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
         TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
         TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        if (compression == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 0);
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
         TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0);
         TIFFSetField(t, TIFFTAG_YRESOLUTION, rows_per_inch);

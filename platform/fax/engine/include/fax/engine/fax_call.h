@@ -36,29 +36,69 @@ struct CallOutcome {
     CallProgress progress;
 };
 
-class FaxCall {
+// A call in progress on the exchange, whatever its two ends are.
+class Call {
 public:
     static constexpr int kSamplesPerBlock = 160;
     static constexpr int kSampleRate = 8000;
 
+    virtual ~Call() = default;
+    // Exchanges up to `blocks` blocks of audio; false once the call is over.
+    virtual bool step(int blocks) = 0;
+    virtual bool active() const = 0;
+    // Cuts the line: no more audio passes; the call is over.
+    virtual void cut(const std::string& reason) = 0;
+    virtual const CallProgress& progress() const = 0;
+    // Ends the endpoints (closing a receiving file with its completed pages) and says how the
+    // call went. Call once, after the call is over or to abandon it.
+    virtual CallOutcome finish() = 0;
+    // True when one end is a program on a modem line, whose audio must run in real time.
+    virtual bool real_time() const { return false; }
+};
+
+class FaxCall final : public Call {
+public:
     explicit FaxCall(const CallSetup& setup);
-    ~FaxCall();
+    ~FaxCall() override;
     FaxCall(const FaxCall&) = delete;
     FaxCall& operator=(const FaxCall&) = delete;
 
-    // Exchanges up to `blocks` blocks of audio; false once the call is over.
-    bool step(int blocks);
-    bool active() const;
-    // Cuts the line: no more audio passes; the call is over.
-    void cut(const std::string& reason);
-    const CallProgress& progress() const;
-    // Ends both endpoints (closing the answerer's file with its completed pages) and says how
-    // the call went. Call once, after the call is over or to abandon it.
-    CallOutcome finish();
+    bool step(int blocks) override;
+    bool active() const override;
+    void cut(const std::string& reason) override;
+    const CallProgress& progress() const override;
+    CallOutcome finish() override;
 
 private:
     struct Endpoints;
     std::unique_ptr<Endpoints> e_;
+};
+
+} // namespace fax
+
+namespace fax {
+
+class ModemPort;
+
+// A call between a device of the engine and a program on a modem line. The device's endpoint
+// sends `send_file` when it called, or writes `receive_file` when it answered.
+class ModemCall final : public Call {
+public:
+    ModemCall(ModemPort& port, bool device_calls, const CallSetup& setup);
+    ~ModemCall() override;
+    ModemCall(const ModemCall&) = delete;
+    ModemCall& operator=(const ModemCall&) = delete;
+
+    bool step(int blocks) override;
+    bool active() const override;
+    void cut(const std::string& reason) override;
+    const CallProgress& progress() const override;
+    CallOutcome finish() override;
+    bool real_time() const override { return true; }
+
+private:
+    struct Endpoint;
+    std::unique_ptr<Endpoint> e_;
 };
 
 } // namespace fax

@@ -97,6 +97,11 @@ public:
     // cancelled. No file is deleted. NoSuchLogEntry.
     void delete_log_entry(std::int64_t id);
 
+    // Offers the line on `port` (which has no device) to another fax program on this machine
+    // as a Class 1 modem on a pseudo-terminal; returns the terminal's path. Its calls run in
+    // real time. NoSuchLine, DeviceExists.
+    std::string export_line(int port);
+
     // The virtual exchange's faults, for tests and demonstrations: cut the call on a line now,
     // or cut the next call on it once `pages` pages have arrived.
     void cut_line(int port);
