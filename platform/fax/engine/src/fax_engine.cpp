@@ -82,6 +82,7 @@ bool readable(const std::string& path) {
 // fails with "No answer".
 constexpr auto kRingEvery = std::chrono::seconds(5);
 constexpr auto kRingFor = std::chrono::seconds(60);
+constexpr auto kHangupGrace = std::chrono::seconds(3);
 
 struct ActiveCall {
     std::int64_t log_id = 0;           // the sending job; 0 when a modem line's program calls
@@ -91,6 +92,8 @@ struct ActiveCall {
     std::unique_ptr<Call> call;        // null while the modem line rings
     CallSetup ringing_setup;
     std::chrono::steady_clock::time_point ring_started, last_ring;
+    // The program hung up: the device's side gets until then to finish its own goodbye.
+    std::optional<std::chrono::steady_clock::time_point> hangup_deadline;
     std::string rx_temp;
     bool cancel = false, delete_after = false;
     std::string cut_reason;            // set by another thread: cut at the next look
@@ -702,7 +705,10 @@ private:
                 if (c->modem_port == port) current = c.get();
             if (line.port->take_hangup_request()) {
                 line.answer_waiting = false;
-                if (current && current->call) current->cut_reason = "The modem line hung up";
+                // A program hangs up right after its last frame; the device's endpoint still
+                // has to hear the end of the call before its T.30 session is over.
+                if (current && current->call && !current->hangup_deadline)
+                    current->hangup_deadline = now + kHangupGrace;
             }
             if (line.port->take_answer_request()) {
                 if (current && !current->call) {
@@ -712,6 +718,8 @@ private:
                     line.answer_waiting = true;
                 }
             }
+            if (current && current->hangup_deadline && now > *current->hangup_deadline)
+                current->cut_reason = "The modem line hung up";
             if (current && !current->call) {
                 if (now - current->ring_started > kRingFor) {
                     current->cut_reason = "No answer";
