@@ -3,6 +3,8 @@
 
 #include "fax/engine/log_fields.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +105,27 @@ TEST_F(EngineTest, AutoDetectProbesEveryLineAndReportsConfigurationDone) {
     // A device that was there keeps its settings.
     EXPECT_EQ(engine->device(1).queue, 4);
     EXPECT_EQ(engine->device(1).init, "AT&F");
+}
+
+TEST_F(EngineTest, ExportedLineIsAClassOneModemOnATerminal) {
+    EXPECT_EQ(error_of([&] { engine->export_line(9); }), EngineErrc::NoSuchLine);
+    EXPECT_EQ(error_of([&] { engine->export_line(1); }), EngineErrc::DeviceExists);
+    const std::string path = engine->export_line(3);
+    EXPECT_EQ(engine->export_line(3), path); // the same terminal again
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, "AT+FCLASS=?\r", 12), 12);
+    std::string reply;
+    char buf[256];
+    for (int i = 0; i < 100 && reply.find("OK") == std::string::npos; ++i) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) reply.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+    ::close(fd);
+    EXPECT_NE(reply.find("0,1,1.0"), std::string::npos) << reply;
 }
 
 TEST_F(EngineTest, ModemStringsAndLineNumbersAreChecked) {
