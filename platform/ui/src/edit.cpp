@@ -101,7 +101,11 @@ void Edit::SetReadOnly(bool read_only) { line_->setReadOnly(read_only); }
 
 bool Edit::IsReadOnly() const { return line_->isReadOnly(); }
 
-void Edit::ScrollCaret() { line_->setCursorPosition(line_->cursorPosition()); }
+// The line edit keeps its caret in view by itself; setting the caret again would drop the
+// selection, which scrolling the caret into view must keep.
+void Edit::ScrollCaret() {
+  if (!line_->hasSelectedText()) line_->setCursorPosition(line_->cursorPosition());
+}
 
 int Edit::CharFromPos(Point pt) const { return line_->cursorPositionAt(QPoint(pt.x, pt.y)); }
 
