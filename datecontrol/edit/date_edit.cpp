@@ -240,10 +240,14 @@ void CDateEdit::SpinSegment(int step) {
   }
   const std::optional<automation::Date> made = automation::make_date(p);
   if (!made) return;
+  // Rebuilding the segments starts again at the first; the spun field stays selected, so
+  // that the next Up or Down spins it again.
+  const int index = current_;
   SetDate(made->value);
+  current_ = index;
   NotifyDateChanged(date_);
   UpdateText();
-  SelectSegment(current_);
+  SelectSegment(index);
 }
 
 void CDateEdit::AddDays(int days) {
@@ -253,6 +257,7 @@ void CDateEdit::AddDays(int days) {
   if (!moved) return;
   const int index = current_;
   SetDate(moved->value);
+  current_ = index;
   NotifyDateChanged(date_);
   UpdateText();
   SelectSegment(index);
