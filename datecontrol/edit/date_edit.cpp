@@ -77,6 +77,8 @@ void CDateEdit::SetDate(double value) {
   date_valid_ = whole.has_value();
   if (!date_valid_) return;
   date_ = whole->value;
+  // Digits typed into the old segments belong to the old text.
+  typed_ = 0;
   BuildSegments();
   if (owner_.CheckBox()) check_.SetCheck(date_ != 0.0);
 }

@@ -154,3 +154,26 @@ TEST(DateEditRules, MonthForDayAndDayForMonth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A paste reaches the edit as a put of the control's date: it shows, but fires no Change and
+// no notice, and leaves the edit unmodified, also in the middle of typing.
+TEST_F(EditFixture, APutShowsInTheEditWithoutChangeNoticeOrModifiedFlag) {
+  CDateEdit& e = MakeEdit(2, "dd.MM.yyyy", DateOf(2006, 4, 10));
+  e.SelectSegment(1);
+  QTest::keyClick(&e, Qt::Key_1);
+  control_->SetStartDate(automation::Variant{"2007-12-24"});
+  EXPECT_EQ(Text(e), "24.12.2007");
+  EXPECT_FALSE(e.GetModify());
+  EXPECT_EQ(Sel(e), std::make_pair(0, 2));
+  EXPECT_EQ(Events("Change"), 0);
+  EXPECT_TRUE(site_.changes.empty());
+  EXPECT_TRUE(site_.requestEdits.empty());
+  // The digit typed before the put is gone: losing the focus applies nothing.
+  other_.SetFocus();
+  EXPECT_DOUBLE_EQ(Start(), DateOf(2007, 12, 24));
+  EXPECT_EQ(Events("Change"), 0);
+}
+
+}  // namespace
