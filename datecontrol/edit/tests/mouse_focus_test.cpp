@@ -75,3 +75,35 @@ TEST_F(EditFixture, LosingTheFocusCommitsAndGettingItSelectsTheCurrentSegment) {
 }
 
 }  // namespace
+
+namespace {
+
+// The control's adapter with the calendar's opening recorded, as the pop-up will receive it.
+class CalendarRecordingOwner : public CDateEditCtrlOwner {
+ public:
+  using CDateEditCtrlOwner::CDateEditCtrlOwner;
+  void OpenCalendar(int which, ui::Point anchor) override {
+    opened_for = which;
+    opened_at = anchor;
+  }
+  int opened_for = 0;
+  ui::Point opened_at{};
+};
+
+TEST_F(EditFixture, ARightClickOpensTheCalendarBelowTheEditsLeftEdge) {
+  auto owner = std::make_unique<CalendarRecordingOwner>(*control_);
+  CalendarRecordingOwner* record = owner.get();
+  CDateEdit edit(std::move(owner), 2);
+  edit.SetFormat(2, "dd.MM.yyyy");
+  edit.SetDate(DateOf(2006, 4, 10));
+  ASSERT_TRUE(edit.CreateEdit(&host_, ui::Rect::FromSize(10, 10, 240, 22)));
+  EXPECT_EQ(edit.GetDlgCtrlID(), 2);
+  QTest::mouseClick(&edit, Qt::RightButton, {}, QPoint(30, 8));
+  const ui::Rect screen = edit.ClientToScreen(edit.GetClientRect());
+  EXPECT_EQ(record->opened_for, 2);
+  EXPECT_EQ(record->opened_at.x, screen.left);
+  EXPECT_EQ(record->opened_at.y, screen.bottom - 14);
+  EXPECT_EQ(Events("Click"), 0);
+}
+
+}  // namespace
