@@ -1,13 +1,42 @@
 #include "ui/edit.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <QPaintEvent>
+
+#include "ui/clipboard.h"
+#include "ui/dc.h"
 
 #include "ui/keys.h"
 #include "ui/qt_bridge.h"
 
 namespace ui {
 
-Edit::Edit() : line_(new QLineEdit) {
+namespace {
+
+// The line edit inside: after its own painting the owning Edit may draw over it.
+class PaintAfterLine : public QLineEdit {
+ public:
+  explicit PaintAfterLine(std::function<void(QPainter&, const QRect&)> after) : after_(std::move(after)) {}
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QLineEdit::paintEvent(e);
+    QPainter p(this);
+    after_(p, e->rect());
+  }
+
+ private:
+  std::function<void(QPainter&, const QRect&)> after_;
+};
+
+}  // namespace
+
+Edit::Edit()
+    : line_(new PaintAfterLine([this](QPainter& p, const QRect& clip) {
+        DC dc(p, FromQRect(clip));
+        OnPaintAfter(dc);
+      })) {
   line_->setFrame(false);
   RouteInputFrom(line_);
   QObject::connect(line_, &QLineEdit::textChanged, this, [this] { NotifyParent(EN_CHANGE); });
@@ -72,7 +101,36 @@ void Edit::SetReadOnly(bool read_only) { line_->setReadOnly(read_only); }
 
 bool Edit::IsReadOnly() const { return line_->isReadOnly(); }
 
-void Edit::ScrollCaret() { line_->setCursorPosition(line_->cursorPosition()); }
+// The line edit keeps its caret in view by itself; setting the caret again would drop the
+// selection, which scrolling the caret into view must keep.
+void Edit::ScrollCaret() {
+  if (!line_->hasSelectedText()) line_->setCursorPosition(line_->cursorPosition());
+}
+
+int Edit::CharFromPos(Point pt) const { return line_->cursorPositionAt(QPoint(pt.x, pt.y)); }
+
+bool Edit::GetModify() const { return line_->isModified(); }
+
+void Edit::SetModify(bool modified) { line_->setModified(modified); }
+
+void Edit::SetMargins(int left, int right) { line_->setTextMargins(left, 0, right, 0); }
+
+void Edit::Copy() {
+  if (line_->hasSelectedText() && !(GetStyle() & ES_PASSWORD)) SetClipboardText(FromQString(line_->selectedText()));
+}
+
+void Edit::SetTopAligned(bool top) {
+  const Qt::Alignment horizontal = line_->alignment() & Qt::AlignHorizontal_Mask;
+  line_->setAlignment(horizontal | (top ? Qt::AlignTop : Qt::AlignVCenter));
+}
+
+void Edit::SetEditBackColor(COLORREF color) {
+  QPalette palette = line_->palette();
+  palette.setColor(QPalette::Base, ToQColor(color));
+  line_->setPalette(palette);
+}
+
+void Edit::OnPaintAfter(DC&) {}
 
 void Edit::OnLButtonDown(std::uint32_t flags, Point pt) {
   if (!HasFocus()) SetFocus();

@@ -7,6 +7,8 @@
 
 #include "test_support.h"
 #include "ui/button.h"
+#include "ui/clipboard.h"
+#include "ui/dc.h"
 #include "ui/edit.h"
 #include "ui/keys.h"
 
@@ -110,6 +112,51 @@ TEST_F(ControlsFixture, EnterEatenByTheParentStillShowsDownWhenTheEditLosesTheFo
   EXPECT_TRUE(enter_down_at_kill_focus);
   EXPECT_EQ(parent.log, (std::vector<std::string>{"1 EN_KILLFOCUS"}));  // no EN_RETURN: the key was eaten
   EXPECT_TRUE(other.HasFocus());
+}
+
+// The additions the date edit builds on: the character at a point, the modified flag, copy,
+// scrolling the caret without losing the selection, the back colour and the paint-after hook.
+TEST_F(ControlsFixture, EditAdditionsForSegmentedEdits) {
+  struct Painted : Edit {
+    int paints = 0;
+    void OnPaintAfter(DC& dc) override {
+      ++paints;
+      dc.FillSolidRect(Rect(0, 0, 3, 3), RGB(255, 0, 0));
+    }
+  };
+  Painted edit;
+  ASSERT_TRUE(edit.Create(&parent, Rect::FromSize(0, 0, 160, 20), 1));
+  edit.SetFocus();
+  edit.SetWindowText("12.04.2006");
+  EXPECT_FALSE(edit.GetModify());
+  EXPECT_EQ(edit.CharFromPos({0, 5}), 0);
+  EXPECT_EQ(edit.CharFromPos({150, 5}), 10);
+  const int middle = edit.CharFromPos({30, 5});
+  EXPECT_GT(middle, 0);
+  EXPECT_LT(middle, 10);
+
+  edit.SetSel(3, 5);
+  edit.ScrollCaret();
+  int start = 0, end = 0;
+  edit.GetSel(start, end);
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 5);
+  edit.Copy();
+  EXPECT_EQ(GetClipboardText(), "04");
+
+  QTest::keyClick(&edit, Qt::Key_7);
+  EXPECT_EQ(edit.GetWindowText(), "12.7.2006");
+  EXPECT_TRUE(edit.GetModify());
+  edit.SetModify(false);
+  EXPECT_FALSE(edit.GetModify());
+
+  edit.SetEditBackColor(RGB(10, 200, 30));
+  edit.SetMargins(40, 0);
+  EXPECT_EQ(edit.CharFromPos({30, 5}), 0);
+  const QImage image = edit.grab().toImage();
+  EXPECT_GT(edit.paints, 0);
+  EXPECT_EQ(image.pixelColor(1, 1), QColor(255, 0, 0));
+  EXPECT_EQ(image.pixelColor(150, 15), QColor(10, 200, 30));
 }
 
 TEST_F(ControlsFixture, SubclassHandlersDecideWhatTheEditDoes) {

@@ -12,6 +12,8 @@ class QLineEdit;
 
 namespace ui {
 
+class DC;
+
 enum EditStyle : std::uint32_t {
   ES_LEFT = 0x0000,
   ES_CENTER = 0x0001,
@@ -41,7 +43,28 @@ class Edit : public Window {
   bool IsReadOnly() const;
   void ScrollCaret();
 
+  // The character index nearest to a point in client coordinates (EM_CHARFROMPOS); the text's
+  // length when the point lies past its end.
+  int CharFromPos(Point pt) const;
+  // The modified flag (EM_GETMODIFY, EM_SETMODIFY): set by the user's typing, cleared by
+  // SetWindowText and by SetModify(false).
+  bool GetModify() const;
+  void SetModify(bool modified);
+  // Space kept free left and right of the text, in pixels (the formatting rectangle's margins).
+  void SetMargins(int left, int right);
+  // The selected text to the clipboard (WM_COPY); nothing when nothing is selected.
+  void Copy();
+  // The text at the top-left of the client area, as a multi-line edit shows it, instead of
+  // centred vertically.
+  void SetTopAligned(bool top);
+  // The colour behind the text (what the colouring message's brush gives).
+  void SetEditBackColor(COLORREF color);
+
  protected:
+  // Runs after the edit's own painting, with a DC over the client area: a subclass draws over
+  // what the edit drew (a frame, a mark). The default does nothing.
+  virtual void OnPaintAfter(DC& dc);
+
   int OnCreate() override;
   void OnLButtonDown(std::uint32_t flags, Point pt) override;
   void OnKeyDown(std::uint32_t virtual_key, std::uint32_t repeat, std::uint32_t flags) override;

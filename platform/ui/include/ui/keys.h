@@ -50,4 +50,9 @@ enum MouseKeyFlag : std::uint32_t {
 // VK_CONTROL, VK_MENU) also count as down while the last input event carried them.
 std::int16_t GetKeyState(std::uint32_t virtual_key);
 
+// The character a key gives without modifiers on the US keyboard layout (MapVirtualKey with
+// MAPVK_VK_TO_CHAR): letters upper case, the digits of both keyboards, the punctuation keys and
+// the keypad operators; 0 for a key that gives no character.
+std::uint32_t CharacterOfKey(std::uint32_t virtual_key);
+
 }  // namespace ui
