@@ -192,7 +192,8 @@ void ControlHost::dispatch(const Command& c) {
         if (automation::names_equal(c.words[0], "cancel")) dialogs_->QueueColorAnswer(std::nullopt);
         else dialogs_->QueueColorAnswer(static_cast<ui::COLORREF>(number_of(c.words[0])));
     } else if (v == "answer-dialog") {
-        expect_words(c, 3, 3, "answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick");
+        const char* usage = "answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick [field ID \"TEXT\"]...";
+        if (c.words.size() < 3 || (c.words.size() - 3) % 3 != 0) fault(std::string("usage: ") + usage);
         ui::ScriptedDialogService::DialogAnswer answer;
         answer.caption = path_word(c.words[0]);
         answer.item = path_word(c.words[1]);
@@ -201,6 +202,10 @@ void ControlHost::dispatch(const Command& c) {
         else if (action == "cancel") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::Cancel;
         else if (action == "dblclick") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::DoubleClick;
         else fault("answer-dialog takes ok, cancel or dblclick");
+        for (size_t next = 3; next < c.words.size(); next += 3) {
+            if (!automation::names_equal(c.words[next], "field")) fault(std::string("usage: ") + usage);
+            answer.fields.emplace_back(number_of(c.words[next + 1]), path_word(c.words[next + 2]));
+        }
         dialogs_->QueueDialogAnswer(std::move(answer));
     } else if (v == "answer-menu") {
         queue_menu_answer(c);
