@@ -1,12 +1,20 @@
 #include "ui/check_box.h"
 
 #include <QCheckBox>
+#include <QPalette>
 
+#include "ui/color.h"
 #include "ui/qt_bridge.h"
 
 namespace ui {
 
 CheckBox::CheckBox() : box_(new QCheckBox) {
+  // The box paints its own ground in the dialog colour, as the platform's check boxes do.
+  QPalette palette = box_->palette();
+  palette.setColor(QPalette::Window, ToQColor(GetSysColor(COLOR_BTNFACE)));
+  palette.setColor(QPalette::WindowText, ToQColor(GetSysColor(COLOR_BTNTEXT)));
+  box_->setPalette(palette);
+  box_->setAutoFillBackground(true);
   RouteInputFrom(box_);
   QObject::connect(box_, &QCheckBox::clicked, this, [this] {
     if (Window* p = GetParent(); p && IsWindow()) p->SendCommand(GetDlgCtrlID(), BN_CLICKED, this);
