@@ -18,6 +18,7 @@
 #include "automation/property_bag.h"
 #include "automation/windowed_control.h"
 #include "date_edit_link.h"
+#include "ovdate_identity.h"
 #include "ui/color.h"
 
 class CovDateCtrlWnd;
@@ -55,6 +56,8 @@ public:
     // --- hosting --------------------------------------------------------------------------
     automation::WindowedControl* windowed_control() override { return this; }
     automation::PersistPropertyBag* persist_property_bag() override { return this; }
+    // The control's one property page, "General".
+    std::vector<std::string> property_pages() const override { return {ovdate::kPropPageClsid}; }
     void set_site(automation::ControlSite* site) override;
     QWidget* create_window(QWidget* parent) override;
     void destroy_window() override;

@@ -1,17 +1,25 @@
-// The library's entry points: registration of the date control in the class registry, and its
-// class object.
+// The library's entry points: registration of the date control and its property page in the
+// class registry, and their class objects.
 #include <memory>
 
 #include "automation/server_module.h"
 #include "ovdate_ctrl.h"
 #include "ovdate_identity.h"
+#if OVDATE_HAS_PROPERTY_PAGE
+#include "date_prop_page.h"
+#endif
 
 namespace {
 
 automation::ServerModule& Module() {
     static automation::ServerModule module = automation::ServerModule().add_class(
         {ovdate::kControlClsid, ovdate::kControlProgId, ovdate::kUserTypeName,
-         [] { return std::make_shared<CovDateCtrl>(); }});
+         [] { return std::make_shared<CovDateCtrl>(); }})
+#if OVDATE_HAS_PROPERTY_PAGE
+        .add_class({ovdate::kPropPageClsid, ovdate::kPropPageProgId, ovdate::kPropPageTypeName,
+                    [] { return std::make_shared<CovDatePropPage>(); }})
+#endif
+        ;
     return module;
 }
 

@@ -18,6 +18,7 @@
 #include "describe.h"
 #include "input_simulator.h"
 #include "output.h"
+#include "property_frame.h"
 #include "scripted_dialogs.h"
 #include "scripted_menus.h"
 
@@ -86,6 +87,7 @@ ControlHost::ControlHost()
       input_(std::make_unique<InputSimulator>(*container_)),
       dialogs_(std::make_unique<ScriptedDialogs>()),
       menus_(std::make_unique<ScriptedMenus>()),
+      frame_(std::make_unique<PropertyFrame>()),
       site_([this](DispId id) { return property_name(id); }, [this](QSize size) { resize(size); }) {
     container_->setWindowTitle(QStringLiteral("corvhost"));
     site_.set_container(container_.get());
@@ -112,6 +114,7 @@ ControlHost::~ControlHost() {
 
 void ControlHost::release() {
     if (!control_) return;
+    frame_->close();
     if (sink_cookie_) control_->disconnect_events(sink_cookie_);
     sink_cookie_ = 0;
     if (auto* windowed = control_->windowed_control()) {
@@ -192,7 +195,8 @@ void ControlHost::dispatch(const Command& c) {
         if (automation::names_equal(c.words[0], "cancel")) dialogs_->QueueColorAnswer(std::nullopt);
         else dialogs_->QueueColorAnswer(static_cast<ui::COLORREF>(number_of(c.words[0])));
     } else if (v == "answer-dialog") {
-        expect_words(c, 3, 3, "answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick");
+        const char* usage = "answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick [field ID \"TEXT\"]...";
+        if (c.words.size() < 3 || (c.words.size() - 3) % 3 != 0) fault(std::string("usage: ") + usage);
         ui::ScriptedDialogService::DialogAnswer answer;
         answer.caption = path_word(c.words[0]);
         answer.item = path_word(c.words[1]);
@@ -201,6 +205,10 @@ void ControlHost::dispatch(const Command& c) {
         else if (action == "cancel") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::Cancel;
         else if (action == "dblclick") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::DoubleClick;
         else fault("answer-dialog takes ok, cancel or dblclick");
+        for (size_t next = 3; next < c.words.size(); next += 3) {
+            if (!automation::names_equal(c.words[next], "field")) fault(std::string("usage: ") + usage);
+            answer.fields.emplace_back(number_of(c.words[next + 1]), path_word(c.words[next + 2]));
+        }
         dialogs_->QueueDialogAnswer(std::move(answer));
     } else if (v == "answer-menu") {
         queue_menu_answer(c);
@@ -209,6 +217,7 @@ void ControlHost::dispatch(const Command& c) {
     else if (v == "describe") describe();
     else if (v == "clock") set_clock(c);
     else if (v == "locale") set_locale(c);
+    else if (v == "proppage") property_page(c);
     else if (v == "echo") print_line(c.rest);
     else if (v == "quit") quitting_ = true;
     else fault("unknown command: " + c.verb);
@@ -458,6 +467,47 @@ void ControlHost::set_locale(const Command& c) {
     // Qt's default locale is the user's locale of every control in the process.
     QLocale::setDefault(locale);
     print_line("locale " + locale.name().toStdString());
+}
+
+void ControlHost::property_page(const Command& c) {
+    const char* usage =
+        "proppage open|apply|close | proppage click|dblclick X Y [ctrl] [shift] | proppage key NAME | "
+        "proppage snapshot FILE.png";
+    if (c.words.empty()) fault(std::string("usage: ") + usage);
+    if (!firing_.empty()) fault("proppage inside an event handler");
+    const std::string what = lower(c.words[0]);
+    const std::vector<std::string> rest(c.words.begin() + 1, c.words.end());
+    if (what == "open") {
+        expect_words(c, 1, 1, usage);
+        print_line(frame_->open(control_ ? control_ : throw std::invalid_argument("no control: create one first")));
+        return;
+    }
+    if (what == "close") {
+        expect_words(c, 1, 1, usage);
+        frame_->close();
+        return;
+    }
+    if (!frame_->is_open()) fault("no property page open: proppage open first");
+    if (what == "apply") {
+        expect_words(c, 1, 1, usage);
+        print_line(frame_->apply());
+    } else if (what == "click") {
+        frame_->input().click(parse_mouse(rest));
+    } else if (what == "dblclick") {
+        frame_->input().double_click(parse_mouse(rest));
+    } else if (what == "key") {
+        expect_words(c, 2, 2, usage);
+        frame_->input().key(c.words[1]);
+    } else if (what == "snapshot") {
+        expect_words(c, 2, 2, usage);
+        const std::string file = path_word(c.words[1]);
+        QApplication::processEvents();
+        const QPixmap picture = frame_->window().grab();
+        if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG"))
+            fault("cannot write the snapshot " + file);
+    } else {
+        fault(std::string("usage: ") + usage);
+    }
 }
 
 void ControlHost::describe() {

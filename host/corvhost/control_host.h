@@ -24,6 +24,7 @@ class DialogService;
 namespace corvhost {
 
 class InputSimulator;
+class PropertyFrame;
 class ScriptedDialogs;
 class ScriptedMenus;
 
@@ -68,6 +69,7 @@ private:
     void describe();
     void set_clock(const Command& c);
     void set_locale(const Command& c);
+    void property_page(const Command& c);
 
     void on_event(const automation::MemberInfo& event, std::span<automation::Variant> args);
     automation::Dispatch& control();
@@ -79,6 +81,7 @@ private:
     std::unique_ptr<InputSimulator> input_;
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<ScriptedMenus> menus_;
+    std::unique_ptr<PropertyFrame> frame_;
     std::unique_ptr<os::FakeClock> clock_;  // the script's clock, offered to the controls
     ui::DialogService* previous_dialogs_ = nullptr;
     HostSite site_;

@@ -65,6 +65,7 @@ int ScriptedDialogs::RunDialog(QWidget* owner, ui::ModalDialog& dialog) {
         bool ScriptSelectItem(const std::string& text) override { return inner_.ScriptSelectItem(text); }
         bool ScriptDoubleClickSelected() override { return inner_.ScriptDoubleClickSelected(); }
         bool ScriptPressButton(int id) override { return inner_.ScriptPressButton(id); }
+        bool ScriptSetField(int id, const std::string& text) override { return inner_.ScriptSetField(id, text); }
         bool HasEnded() const override { return inner_.HasEnded(); }
         int EndCode() const override { return inner_.EndCode(); }
         void CloseAfterScript() override { inner_.CloseAfterScript(); }

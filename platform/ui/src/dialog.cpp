@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 
+#include "ui/check_box.h"
+#include "ui/date_time_picker.h"
 #include "ui/dialogs.h"
+#include "ui/edit.h"
 #include "ui/keys.h"
 #include "ui/qt_bridge.h"
 
@@ -94,6 +97,27 @@ bool Dialog::ScriptPressButton(int id) {
     }
   }
   return OnCommand(id, BN_CLICKED, nullptr);
+}
+
+bool Dialog::ScriptSetField(int id, const std::string& text) {
+  if (!IsWindow() || ended_) return false;
+  Window* item = GetDlgItem(id);
+  if (auto* edit = dynamic_cast<Edit*>(item)) {
+    edit->SetWindowText(text);
+    return true;
+  }
+  if (auto* picker = dynamic_cast<DateTimePicker*>(item)) {
+    const QString value = ToQString(text);
+    QDateTime when = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!when.isValid()) when = QDateTime(QDate::fromString(value, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return when.isValid() && picker->SetTime(when);
+  }
+  if (auto* box = dynamic_cast<CheckBox*>(item)) {
+    if (text != "0" && text != "1") return false;
+    box->SetCheck(text == "1" ? BST_CHECKED : BST_UNCHECKED);
+    return true;
+  }
+  return false;
 }
 
 void Dialog::CloseAfterScript() {

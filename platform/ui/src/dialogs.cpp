@@ -144,6 +144,9 @@ int ScriptedDialogService::RunDialog(QWidget* owner, ModalDialog& dialog) {
   }
   if (answer) {
     given.clear();
+    for (const auto& [id, text] : answer->fields) {
+      given += "field " + std::to_string(id) + " \"" + text + "\" " + (dialog.ScriptSetField(id, text) ? "" : "refused ");
+    }
     if (!answer->item.empty()) {
       given = dialog.ScriptSelectItem(answer->item) ? "select \"" + answer->item + "\" " : "no item \"" + answer->item + "\" ";
     }

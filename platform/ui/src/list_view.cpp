@@ -1,13 +1,48 @@
 #include "ui/list_view.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include "ui/image_list.h"
 #include "ui/qt_bridge.h"
 
 namespace ui {
+
+namespace {
+
+// Without full-row select only the first column shows the selection, and a press on another
+// column selects nothing.
+class FirstColumnSelection : public QStyledItemDelegate {
+ public:
+  FirstColumnSelection(QTreeWidget* tree, const std::uint32_t& ex_style)
+      : QStyledItemDelegate(tree), tree_(tree), ex_style_(ex_style) {
+    tree->viewport()->installEventFilter(this);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyleOptionViewItem shown(option);
+    if (!(ex_style_ & LVS_EX_FULLROWSELECT) && index.column() > 0) shown.state &= ~QStyle::State_Selected;
+    QStyledItemDelegate::paint(painter, shown, index);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (!(ex_style_ & LVS_EX_FULLROWSELECT) &&
+        (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
+      const QModelIndex at = tree_->indexAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+      if (at.isValid() && at.column() > 0) return true;
+    }
+    return QStyledItemDelegate::eventFilter(watched, e);
+  }
+
+ private:
+  QTreeWidget* tree_;
+  const std::uint32_t& ex_style_;
+};
+
+}  // namespace
 
 ListView::ListView() : tree_(new QTreeWidget(this)) {
   tree_->setRootIsDecorated(false);
@@ -18,6 +53,7 @@ ListView::ListView() : tree_(new QTreeWidget(this)) {
   tree_->setIconSize(QSize(16, 16));
   tree_->header()->setSectionsMovable(false);
   tree_->header()->setStretchLastSection(false);
+  tree_->setItemDelegate(new FirstColumnSelection(tree_, ex_style_));
   QObject::connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] { Notify(NM_DBLCLK); });
   QObject::connect(tree_, &QTreeWidget::itemSelectionChanged, this, [this] { Notify(LVN_ITEMCHANGED); });
 }
@@ -97,6 +133,34 @@ int ListView::InsertItem(int index, const std::string& text, int image) {
   }
   tree_->insertTopLevelItem(at, item);
   return at;
+}
+
+bool ListView::SetItemText(int item, int column, const std::string& text) {
+  QTreeWidgetItem* it = item >= 0 ? tree_->topLevelItem(item) : nullptr;
+  if (!it || column < 0 || column >= tree_->columnCount()) return false;
+  it->setText(column, ToQString(text));
+  return true;
+}
+
+bool ListView::DeleteItem(int item) {
+  QTreeWidgetItem* it = item >= 0 ? tree_->topLevelItem(item) : nullptr;
+  if (!it) return false;
+  delete tree_->takeTopLevelItem(item);
+  return true;
+}
+
+int ListView::GetSelectedCount() const {
+  int count = 0;
+  for (int i = 0; i < tree_->topLevelItemCount(); ++i) count += tree_->topLevelItem(i)->isSelected() ? 1 : 0;
+  return count;
+}
+
+std::uint32_t ListView::SetExtendedListViewStyle(std::uint32_t mask, std::uint32_t style) {
+  const std::uint32_t before = ex_style_;
+  if (mask == 0) mask = ~0u;
+  ex_style_ = (ex_style_ & ~mask) | (style & mask);
+  tree_->viewport()->update();
+  return before;
 }
 
 bool ListView::DeleteAllItems() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace automation {
 
 class WindowedControl;
 class PersistPropertyBag;
+class PropertyPage;
 
 enum class InvokeKind { Method, PropertyGet, PropertyPut };
 
@@ -42,6 +44,9 @@ public:
     // The optional interfaces, null when the object does not offer them.
     virtual WindowedControl* windowed_control() { return nullptr; }
     virtual PersistPropertyBag* persist_property_bag() { return nullptr; }
+    virtual PropertyPage* property_page() { return nullptr; }
+    // The class identifiers of the object's property pages, in the order the frame shows them.
+    virtual std::vector<std::string> property_pages() const { return {}; }
 
     // By name, case-insensitive; an unknown name raises 438.
     DispId id_of_name(std::string_view name) const;

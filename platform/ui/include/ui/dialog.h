@@ -37,6 +37,10 @@ class ModalDialog {
   virtual int EndCode() const = 0;
   // Ends a dialog that is still open with IDCANCEL, and destroys its window.
   virtual void CloseAfterScript() = 0;
+  // Fills the control of this id as a person would: an edit takes the text, a date-time
+  // picker a date "YYYY-MM-DD" (with " HH:MM:SS" when the time matters), a check box 0 or 1.
+  // False when there is no such control or the text does not fit it.
+  virtual bool ScriptSetField(int id, const std::string& text) = 0;
 };
 
 class Dialog : public Window, public ModalDialog {
@@ -60,6 +64,7 @@ class Dialog : public Window, public ModalDialog {
   bool ScriptSelectItem(const std::string&) override { return false; }
   bool ScriptDoubleClickSelected() override { return false; }
   bool ScriptPressButton(int id) override;
+  bool ScriptSetField(int id, const std::string& text) override;
   bool HasEnded() const override { return ended_; }
   int EndCode() const override { return code_; }
   void CloseAfterScript() override;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,8 @@ class ScriptedDialogService : public DialogService {
     std::string caption;
     std::string item;
     Action action = Action::Ok;
+    // Controls filled before the item is selected (ModalDialog::ScriptSetField), in order.
+    std::vector<std::pair<int, std::string>> fields;
   };
   void QueueDialogAnswer(DialogAnswer answer);
 

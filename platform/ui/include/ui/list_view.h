@@ -2,7 +2,8 @@
 // selection or many. Items are addressed by their index in the order shown; with
 // LVS_SORTASCENDING an inserted item takes its place by text (letters compared without case).
 // The parent hears of a double click as NM_DBLCLK and of a change of selection as
-// LVN_ITEMCHANGED, through OnNotify.
+// LVN_ITEMCHANGED, through OnNotify. Without LVS_SINGLESEL, Ctrl+click and Shift+click select
+// several items.
 #pragma once
 
 #include <string>
@@ -27,6 +28,8 @@ enum ListColumnFormat : int { LVCFMT_LEFT = 0, LVCFMT_RIGHT = 1, LVCFMT_CENTER =
 enum ListImageKind : int { LVSIL_NORMAL = 0, LVSIL_SMALL = 1 };
 enum ListNextFlag : unsigned { LVNI_ALL = 0, LVNI_SELECTED = 2 };
 enum ListNotifyCode : int { LVN_ITEMCHANGED = -101 };
+// Extended styles (SetExtendedListViewStyle).
+enum ListViewExStyle : std::uint32_t { LVS_EX_FULLROWSELECT = 0x0020 };
 
 class ListView : public Window {
  public:
@@ -42,6 +45,11 @@ class ListView : public Window {
 
   // Returns the new item's index (its place in the sorted order with LVS_SORTASCENDING), or -1.
   int InsertItem(int index, const std::string& text, int image = -1);
+  // The text of a sub-item (column > 0) or of the item itself (column 0); the row keeps its
+  // place, also in a sorted list.
+  bool SetItemText(int item, int column, const std::string& text);
+  // Removes one item; the items after it move up by one.
+  bool DeleteItem(int item);
   bool DeleteAllItems();
   int GetItemCount() const;
   std::string GetItemText(int item, int column = 0) const;
@@ -50,6 +58,11 @@ class ListView : public Window {
   int GetNextItem(int start, unsigned flags) const;
   // Selects the item (alone with LVS_SINGLESEL) or takes its selection away.
   bool SetItemSelected(int item, bool selected);
+  int GetSelectedCount() const;
+  // LVS_EX_FULLROWSELECT: a click anywhere on a row selects it and the whole row shows the
+  // selection. Without it only the first column's text takes a click or shows the selection.
+  std::uint32_t SetExtendedListViewStyle(std::uint32_t mask, std::uint32_t style);
+  std::uint32_t GetExtendedListViewStyle() const { return ex_style_; }
   // The first item whose text equals `text`, or -1.
   int FindItem(const std::string& text) const;
   // The item's rectangle in the list's client coordinates (empty for a bad index).
@@ -64,6 +77,7 @@ class ListView : public Window {
 
   QTreeWidget* tree_;
   ImageList* small_images_ = nullptr;
+  std::uint32_t ex_style_ = 0;
 };
 
 }  // namespace ui
