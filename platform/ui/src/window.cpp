@@ -1,5 +1,7 @@
 #include "ui/window.h"
 
+#include "ui/region.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -154,7 +156,11 @@ bool Window::Create(QWidget* parent, const Rect& rect, int id, std::uint32_t sty
   id_ = id;
   style_ = style;
   ex_style_ = ex_style;
-  if (parent) {
+  if (parent && (style & WS_POPUP) && !(style & WS_CHILD)) {
+    // A pop-up: a frameless top level owned by the parent's window (it stays above it and
+    // goes with it), placed in screen coordinates.
+    setParent(parent->window(), Qt::Tool | Qt::FramelessWindowHint);
+  } else if (parent) {
     setParent(parent);
   } else {
     setParent(nullptr, Qt::Window);
@@ -224,7 +230,7 @@ QSize Window::ClientSize() const {
 
 void Window::MoveWindow(int x, int y, int cx, int cy, bool repaint) {
   QPoint origin(0, 0);
-  if (Window* p = GetParent()) origin = p->ClientOrigin();
+  if (Window* p = GetParent(); p && !isWindow()) origin = p->ClientOrigin();
   setGeometry(x + origin.x(), y + origin.y(), std::max(0, cx), std::max(0, cy));
   // Qt sends a hidden widget its resize only when it is shown; the callers expect it now.
   if (!isVisible()) SendSizeIfChanged();
@@ -233,7 +239,7 @@ void Window::MoveWindow(int x, int y, int cx, int cy, bool repaint) {
 
 bool Window::SetWindowPos(const Window* insert_after, int x, int y, int cx, int cy, std::uint32_t flags) {
   QPoint origin(0, 0);
-  if (Window* p = GetParent()) origin = p->ClientOrigin();
+  if (Window* p = GetParent(); p && !isWindow()) origin = p->ClientOrigin();
   const QRect g = geometry();
   if (flags & SWP_NOMOVE) {
     x = g.x() - origin.x();
@@ -300,6 +306,15 @@ void Window::SendSizeIfChanged() {
 }
 
 // --- showing and painting --------------------------------------------------------------------
+
+void Window::SetWindowRgn(const Region& region, bool redraw) {
+  if (region.IsEmpty()) {
+    clearMask();
+  } else {
+    setMask(region.qregion());
+  }
+  if (redraw) update();
+}
 
 bool Window::ShowWindow(int command) {
   const bool was_visible = !isHidden();
