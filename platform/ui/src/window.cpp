@@ -156,10 +156,11 @@ bool Window::Create(QWidget* parent, const Rect& rect, int id, std::uint32_t sty
   id_ = id;
   style_ = style;
   ex_style_ = ex_style;
-  if (parent && (style & WS_POPUP) && !(style & WS_CHILD)) {
-    // A pop-up: a frameless top level owned by the parent's window (it stays above it and
-    // goes with it), placed in screen coordinates.
-    setParent(parent->window(), Qt::Tool | Qt::FramelessWindowHint);
+  if ((style & WS_POPUP) && !(style & WS_CHILD)) {
+    // A pop-up: a frameless top level owned by the parent (it stays above the parent's window
+    // and goes with it; its input still passes the parent's PreTranslateMessage), placed in
+    // screen coordinates.
+    setParent(parent, Qt::Tool | Qt::FramelessWindowHint);
   } else if (parent) {
     setParent(parent);
   } else {
