@@ -228,6 +228,9 @@ void CovCalendar::DrawTab(ui::DC& dc, const CCalendarTab& tab, bool selected) {
 void CovCalendar::DrawAll(ui::DC& dc) {
   const int w = m_size.Width(), h = m_size.Height();
   const ui::Rect client{0, 0, w, h};
+  // Plain RGB values, read live and never translated.
+  m_colors.nonWorking = m_owner.m_nonWorkingDayColor;
+  m_colors.special = m_owner.m_specialDayColor;
   dc.SelectObject(ui::Pen::Solid(m_colors.fore));
   dc.SelectObject(m_headerFont);
   if (m_owner.m_calendarXPStyle) {
