@@ -68,6 +68,9 @@ class CalendarFixture : public ::testing::Test {
     m_host.setGeometry(100, 100, 300, 60);
     m_host.show();
     m_control->create_window(&m_host);
+    // Let the host's activation arrive now, not in the middle of a test.
+    QApplication::setActiveWindow(&m_host);
+    QTest::qWait(20);
   }
   ~CalendarFixture() override {
     m_calendar.reset();
@@ -83,7 +86,11 @@ class CalendarFixture : public ::testing::Test {
   }
   // Opens with the top-left corner at 100, 200 on the screen.
   CovCalendar& Open(int target) {
+    // What a closing left behind (the focus back in the control) arrives first.
+    QTest::qWait(10);
     Cal().OpenAt(100, 200, CovCalendar::AnchorTopLeft, target);
+    QApplication::processEvents();
+    EXPECT_TRUE(Cal().IsOpen());
     return Cal();
   }
   int Events(const std::string& name) { return m_events[name]; }
