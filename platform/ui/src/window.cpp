@@ -372,6 +372,9 @@ Window* Window::SetFocus() {
   Window* old = GetFocus();
   QWidget* top = window();
   if (QApplication::activeWindow() != top) {
+    // Recorded as the top level's focus first, so that the activation hands the focus straight
+    // to this window and the window losing it is told who takes it.
+    setFocus(Qt::OtherFocusReason);
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(top);
