@@ -137,6 +137,14 @@ Window::Window() : background_(GetSysColor(COLOR_WINDOW)), channel_(std::make_sh
 Window::~Window() {
   ClosePosts();
   if (g_capture == this) ReleaseCapture();
+  // A pop-up belongs to the object that made it, not to the window it was opened over: when
+  // that window goes, the pop-up's window is destroyed and the object is left to its owner.
+  for (QObject* child : children()) {
+    auto* w = dynamic_cast<Window*>(child);
+    if (!w || !w->isWindow() || !(w->style_ & WS_POPUP)) continue;
+    w->DestroyWindow();
+    w->setParent(nullptr);
+  }
 }
 
 void Window::ClosePosts() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,16 @@ TEST(Popup, AnOutsidePressActivatesTheWindowUnderItThenTakesTheFocusThenPresses)
   EXPECT_EQ(g_log[0], "button mouse-activate");
   EXPECT_EQ(g_log[1], "popup kill-focus to button");
   EXPECT_EQ(g_log[2], "button press");
+}
+
+TEST(Popup, DeletingTheParentDestroysThePopupWindowButNotItsObject) {
+  auto owner = std::make_unique<ui::Window>();
+  ui::testing::ShowActive(*owner);
+  ui::Window popup;  // its owner is this test, as a control owns its calendar
+  ASSERT_TRUE(popup.Create(owner.get(), ui::Rect::FromSize(10, 10, 50, 50), 0, ui::WS_POPUP));
+  owner.reset();
+  EXPECT_FALSE(popup.IsWindow());
+  EXPECT_EQ(popup.parentWidget(), nullptr);
 }
 
 TEST(WindowRegion, PolygonRegionsAndWindowShapes) {

@@ -68,7 +68,8 @@ class Window : public QWidget {
   // --- creation ----------------------------------------------------------------------------
   // Makes the window as a child of parent (nullptr: a top-level window) at rect, in the
   // parent's client coordinates. With WS_POPUP (and no WS_CHILD) it is a frameless top level
-  // owned by the parent's window, at rect in screen coordinates.
+  // owned by the parent, at rect in screen coordinates; when the parent is deleted the pop-up's
+  // window is destroyed and the object stays with whoever made it.
   // False when it already exists or OnCreate returns -1.
   bool Create(QWidget* parent, const Rect& rect, int id, std::uint32_t style = WS_CHILD | WS_VISIBLE,
               std::uint32_t ex_style = 0);
