@@ -137,6 +137,7 @@ Qt::CursorShape ToQtCursor(Cursor c) {
     case Cursor::SizeAll: return Qt::SizeAllCursor;
     case Cursor::Hand: return Qt::PointingHandCursor;
     case Cursor::No: return Qt::ForbiddenCursor;
+    case Cursor::SizeNWSE: return Qt::SizeFDiagCursor;
   }
   return Qt::ArrowCursor;
 }

@@ -1,5 +1,7 @@
 #include "ui/region.h"
 
+#include <QPolygon>
+
 #include "ui/qt_bridge.h"
 
 namespace ui {
@@ -25,6 +27,16 @@ Rect Region::GetBox() const { return region_.isEmpty() ? Rect{} : FromQRect(regi
 int Region::Kind() const {
   if (region_.isEmpty()) return NULLREGION;
   return region_.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+}  // namespace ui
+
+namespace ui {
+
+Region Region::FromPolygon(std::span<const Point> points) {
+  QPolygon polygon;
+  for (const Point& p : points) polygon << QPoint(p.x, p.y);
+  return Region(QRegion(polygon, Qt::OddEvenFill));
 }
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/window.h"
 
+#include "ui/region.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -135,6 +137,14 @@ Window::Window() : background_(GetSysColor(COLOR_WINDOW)), channel_(std::make_sh
 Window::~Window() {
   ClosePosts();
   if (g_capture == this) ReleaseCapture();
+  // A pop-up belongs to the object that made it, not to the window it was opened over: when
+  // that window goes, the pop-up's window is destroyed and the object is left to its owner.
+  for (QObject* child : children()) {
+    auto* w = dynamic_cast<Window*>(child);
+    if (!w || !w->isWindow() || !(w->style_ & WS_POPUP)) continue;
+    w->DestroyWindow();
+    w->setParent(nullptr);
+  }
 }
 
 void Window::ClosePosts() {
@@ -154,7 +164,12 @@ bool Window::Create(QWidget* parent, const Rect& rect, int id, std::uint32_t sty
   id_ = id;
   style_ = style;
   ex_style_ = ex_style;
-  if (parent) {
+  if ((style & WS_POPUP) && !(style & WS_CHILD)) {
+    // A pop-up: a frameless top level owned by the parent (it stays above the parent's window
+    // and goes with it; its input still passes the parent's PreTranslateMessage), placed in
+    // screen coordinates.
+    setParent(parent, Qt::Tool | Qt::FramelessWindowHint);
+  } else if (parent) {
     setParent(parent);
   } else {
     setParent(nullptr, Qt::Window);
@@ -224,7 +239,7 @@ QSize Window::ClientSize() const {
 
 void Window::MoveWindow(int x, int y, int cx, int cy, bool repaint) {
   QPoint origin(0, 0);
-  if (Window* p = GetParent()) origin = p->ClientOrigin();
+  if (Window* p = GetParent(); p && !isWindow()) origin = p->ClientOrigin();
   setGeometry(x + origin.x(), y + origin.y(), std::max(0, cx), std::max(0, cy));
   // Qt sends a hidden widget its resize only when it is shown; the callers expect it now.
   if (!isVisible()) SendSizeIfChanged();
@@ -233,7 +248,7 @@ void Window::MoveWindow(int x, int y, int cx, int cy, bool repaint) {
 
 bool Window::SetWindowPos(const Window* insert_after, int x, int y, int cx, int cy, std::uint32_t flags) {
   QPoint origin(0, 0);
-  if (Window* p = GetParent()) origin = p->ClientOrigin();
+  if (Window* p = GetParent(); p && !isWindow()) origin = p->ClientOrigin();
   const QRect g = geometry();
   if (flags & SWP_NOMOVE) {
     x = g.x() - origin.x();
@@ -301,6 +316,15 @@ void Window::SendSizeIfChanged() {
 
 // --- showing and painting --------------------------------------------------------------------
 
+void Window::SetWindowRgn(const Region& region, bool redraw) {
+  if (region.IsEmpty()) {
+    clearMask();
+  } else {
+    setMask(region.qregion());
+  }
+  if (redraw) update();
+}
+
 bool Window::ShowWindow(int command) {
   const bool was_visible = !isHidden();
   switch (command) {
@@ -356,6 +380,9 @@ Window* Window::SetFocus() {
   Window* old = GetFocus();
   QWidget* top = window();
   if (QApplication::activeWindow() != top) {
+    // Recorded as the top level's focus first, so that the activation hands the focus straight
+    // to this window and the window losing it is told who takes it.
+    setFocus(Qt::OtherFocusReason);
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     QApplication::setActiveWindow(top);

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-enum class Cursor { Arrow, Wait, AppStarting, Cross, IBeam, SizeWE, SizeNS, SizeAll, Hand, No };
+enum class Cursor { Arrow, Wait, AppStarting, Cross, IBeam, SizeWE, SizeNS, SizeAll, Hand, No, SizeNWSE };
 
 // Shows the wait pointer everywhere for its lifetime; nests.
 class WaitCursor {

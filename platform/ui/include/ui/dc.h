@@ -157,6 +157,9 @@ class DC {
   // Only memory DCs can be read; CLR_INVALID elsewhere.
   COLORREF GetPixel(int x, int y) const;
   void GradientFill(const Rect& r, COLORREF from, COLORREF to, int direction);
+  // Fills with the current brush from x, y outwards until pixels of the border colour
+  // (FLOODFILLBORDER). Memory DCs only (false elsewhere, or when x, y is of the border colour).
+  bool FloodFill(int x, int y, COLORREF border);
   // A dotted frame that inverts what it covers, so a second call removes it.
   void DrawFocusRect(const Rect& r);
 

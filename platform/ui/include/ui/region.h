@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QRegion>
+#include <span>
 
 #include "ui/geometry.h"
 
@@ -16,6 +17,8 @@ class Region {
   Region() = default;
   explicit Region(const Rect& r);
   explicit Region(QRegion r) : region_(std::move(r)) {}
+  // The pixels inside the polygon (alternate filling), its edges included.
+  static Region FromPolygon(std::span<const Point> points);
 
   // This region becomes a op b; returns the kind of the result.
   int Combine(const Region& a, const Region& b, int op);

@@ -35,6 +35,7 @@ namespace ui {
 
 class DC;
 class Menu;
+class Region;
 class Window;
 struct DrawItemStruct;
 struct MeasureItemStruct;
@@ -66,7 +67,10 @@ class Window : public QWidget {
 
   // --- creation ----------------------------------------------------------------------------
   // Makes the window as a child of parent (nullptr: a top-level window) at rect, in the
-  // parent's client coordinates. False when it already exists or OnCreate returns -1.
+  // parent's client coordinates. With WS_POPUP (and no WS_CHILD) it is a frameless top level
+  // owned by the parent, at rect in screen coordinates; when the parent is deleted the pop-up's
+  // window is destroyed and the object stays with whoever made it.
+  // False when it already exists or OnCreate returns -1.
   bool Create(QWidget* parent, const Rect& rect, int id, std::uint32_t style = WS_CHILD | WS_VISIBLE,
               std::uint32_t ex_style = 0);
   // OnDestroy, then the same for each child window; the object stays.
@@ -94,6 +98,9 @@ class Window : public QWidget {
   Rect ScreenToClient(const Rect& r) const;
 
   // --- showing and painting ----------------------------------------------------------------
+  // The window's shape: only the region's pixels (client coordinates) show and take the
+  // mouse; an empty region gives the whole window back.
+  void SetWindowRgn(const Region& region, bool redraw);
   // Returns whether the window was visible before.
   bool ShowWindow(int command);
   bool IsWindowVisible() const { return isVisible(); }
