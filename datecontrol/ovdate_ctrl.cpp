@@ -11,6 +11,9 @@
 #include "sql_date_literal.h"
 #include "os/clock.h"
 #include "today.h"
+#include <QPainter>
+
+#include "ui/dc.h"
 #include "ui/dialogs.h"
 #include "ui/messages.h"
 
@@ -132,7 +135,19 @@ void CovDateCtrl::OnWindowGone() {
 }
 
 void CovDateCtrl::InvalidateControl() {
-    if (m_window) m_window->Invalidate();
+    if (!m_window) return;
+    m_window->Invalidate();
+    // Children that cover the whole face keep the toolkit from painting the control again, so
+    // the layout pass that places them and hands them the font is posted as well (once).
+    if (m_layoutPosted || !m_startEdit || !m_startEdit->HasWindow()) return;
+    m_layoutPosted = m_window->PostToWindow([this] {
+        m_layoutPosted = false;
+        if (!m_window) return;
+        QImage scratch(std::max(1, m_window->width()), std::max(1, m_window->height()), QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        ui::DC dc(painter, m_window->GetClientRect());
+        OnDraw(dc, m_window->GetClientRect());
+    });
 }
 
 bool CovDateCtrl::AmbientUserMode() const { return m_site ? m_site->ambient_user_mode() : true; }

@@ -270,4 +270,5 @@ private:
     std::optional<ui::COLORREF> m_backBrush;
     // Set while the Tab table hands the focus to the control's window from the drop button.
     bool m_focusFromButton = false;
+    bool m_layoutPosted = false;
 };

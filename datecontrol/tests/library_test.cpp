@@ -81,8 +81,10 @@ TEST_F(DateLibrary, CreatedInCorvhostWithTheHostsClockAndLocale) {
     const QImage shown(m_dir.filePath("shown.png"));
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.size(), QSize(160, 30));
-    // The back brush is the container's ambient back colour.
-    EXPECT_EQ(shown.pixelColor(80, 15), QColor(0, 0xFF, 0));
+    // The face's date box covers the back brush (the ambient colour) and is filled with the
+    // control's BackColor, the window colour.
+    EXPECT_NE(shown.pixelColor(80, 15), QColor(0, 0xFF, 0));
+    EXPECT_EQ(shown.pixelColor(10, 15), QColor(Qt::white));
 }
 
 TEST_F(DateLibrary, DescribedWithEnumerationsAndHelpContexts) {
