@@ -74,6 +74,10 @@ public:
     QWidget* window() const override;
     QSize preferred_size() const override { return {120, 24}; }
     void set_extent(QSize size) override;
+    bool draw_windowless(QPainter& painter, const QRect& bounds) override {
+        DrawWindowless(painter, bounds);
+        return true;
+    }
 
     // --- persistence (DoPropExchange) -----------------------------------------------------
     void init_new() override { OnResetState(); }
