@@ -112,9 +112,13 @@ void CovDateCtrl::DrawFace(ui::DC& dc, const ui::Rect& bounds, int buttonX, int 
             const ui::Rect frame(buttonX, buttonY, buttonX + m_buttonWidth + 1, buttonY + m_buttonHeight);
             dc.DrawFrameControl(frame, ui::DFC_BUTTON, ui::DFCS_BUTTONPUSH | (m_flatSelectButton ? ui::DFCS_MONO : 0u));
             if (m_calendarButtonStyle == dtcComboStyle) {
-                const int x = frame.Width() / 2 + frame.left - 3;
-                const int y = frame.Height() / 2 + frame.top - 3;
-                dc.DrawIcon(x, y, look_icons::ComboButtonIcon(), 7, 7);
+                // The arrow picture at its own size, centred on the frame: shrunk to 7 x 7 the
+                // 16 x 16 picture would be a dot.
+                const ui::Icon& arrow = look_icons::ComboButtonIcon();
+                const ui::Size size = arrow.GetSize();
+                const int x = frame.Width() / 2 + frame.left - size.cx / 2;
+                const int y = frame.Height() / 2 + frame.top - size.cy / 2;
+                dc.DrawIcon(x, y, arrow);
             } else if (m_calendarButtonStyle == dtcOVStyle) {
                 dc.SetTextColor(ui::GetSysColor(m_enabled ? ui::COLOR_BTNTEXT : ui::COLOR_GRAYTEXT));
                 dc.DrawText("...", frame, ui::DT_CENTER);
