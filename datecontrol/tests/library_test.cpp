@@ -132,4 +132,13 @@ TEST_F(DateLibrary, RenderedWithoutItsWindowLikeItsSnapshot) {
         EXPECT_EQ(render.pixelColor(p), shown.pixelColor(p)) << p.x() << "," << p.y();
 }
 
+TEST_F(DateLibrary, AboutBoxRunsThroughTheHostsDialogs) {
+    const HostRun r = Script(
+        "answer-dialog \"About OV Date Control\" \"\" ok\n"
+        "create OVDATE.ovDateCtrl.1\n"
+        "call AboutBox\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"dialog \"About OV Date Control\" items ok -> 1", "= empty"}));
+}
+
 }  // namespace
