@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QApplication>
@@ -86,11 +87,14 @@ private:
 // The look for the duration of a test: the layer's mode and the binding loaded again.
 class ScopedLook {
 public:
-    explicit ScopedLook(ui::ThemeMode mode) : m_mode(mode) { CThemeApi::Get().Load(); }
-    ~ScopedLook() { CThemeApi::Get().Load(); }
+    explicit ScopedLook(ui::ThemeMode mode) : m_mode(std::in_place, mode) { CThemeApi::Get().Load(); }
+    ~ScopedLook() {
+        m_mode.reset();  // the mode first, then the binding in that mode
+        CThemeApi::Get().Load();
+    }
 
 private:
-    ui::ScopedThemeMode m_mode;
+    std::optional<ui::ScopedThemeMode> m_mode;
 };
 
 class LayoutFixture : public ControlFixture {
