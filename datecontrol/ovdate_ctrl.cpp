@@ -3,11 +3,17 @@
 #include "automation/error.h"
 #include "automation/ole_date.h"
 #include "automation/picture_object.h"
+#include "date_about_dlg.h"
 #include "date_put.h"
+#include "ovdate_button_link.h"
+#include "theme_api.h"
 #include "ovdate_ctrl_wnd.h"
 #include "sql_date_literal.h"
 #include "os/clock.h"
 #include "today.h"
+#include <QPainter>
+
+#include "ui/dc.h"
 #include "ui/dialogs.h"
 #include "ui/messages.h"
 
@@ -17,14 +23,30 @@ using automation::Variant;
 
 namespace {
 
+// Whether the theme class "COMBOBOX" opens, asked of the visual-styles binding.
+bool ComboBoxThemeOpens() {
+    CThemeApi& api = CThemeApi::Get();
+    ui::HTHEME theme = api.OpenThemeData(nullptr, "COMBOBOX");
+    if (!theme) return false;
+    api.CloseThemeData(theme);
+    return true;
+}
+
 std::function<bool()>& ComboBoxThemeProbe() {
-    static std::function<bool()> probe;
+    static std::function<bool()> probe = ComboBoxThemeOpens;
     return probe;
 }
 
 std::function<void(CovDateCtrl&)>& AboutBoxPresenter() {
-    static std::function<void(CovDateCtrl&)> presenter;
+    static std::function<void(CovDateCtrl&)> presenter = [](CovDateCtrl& control) {
+        CDateAboutDlg(static_cast<ui::Window*>(static_cast<CovDateCtrlWnd*>(control.window()))).DoModal();
+    };
     return presenter;
+}
+
+CovDateCtrl::DateEditFactory& EditFactory() {
+    static CovDateCtrl::DateEditFactory factory;
+    return factory;
 }
 
 [[noreturn]] void Refuse(const char* text) { throw Error(ErrorCode::InvalidPropertyValue, text); }
@@ -39,11 +61,18 @@ CovDateCtrl::CovDateCtrl()
         InvalidateControl();
     });
     ResetFields();
+    m_button = std::make_unique<CCalendarButtonWindowLink>(*this);
+    if (EditFactory()) {
+        m_startEdit = EditFactory()(*this, 1);
+        m_endEdit = EditFactory()(*this, 2);
+    }
 }
 
 CovDateCtrl::~CovDateCtrl() { destroy_window(); }
 
 void CovDateCtrl::SetComboBoxThemeProbe(std::function<bool()> probe) { ComboBoxThemeProbe() = std::move(probe); }
+
+void CovDateCtrl::SetDateEditFactory(DateEditFactory factory) { EditFactory() = std::move(factory); }
 
 void CovDateCtrl::SetAboutBoxPresenter(std::function<void(CovDateCtrl&)> presenter) {
     AboutBoxPresenter() = std::move(presenter);
@@ -76,6 +105,12 @@ QWidget* CovDateCtrl::create_window(QWidget* parent) {
     return window;
 }
 
+void CovDateCtrl::OnWindowCreated() {
+    // Without the theme ForceXPStyle cannot draw themed; switched off, the control is unchanged
+    // as far as saving goes.
+    if (!ComboBoxThemeOpens()) m_forceXPStyle = false;
+}
+
 void CovDateCtrl::destroy_window() {
     if (!m_window) return;
     // The children's windows go first, then the control's own.
@@ -93,10 +128,26 @@ void CovDateCtrl::set_extent(QSize size) {
         m_window->SetWindowPos(nullptr, 0, 0, size.width(), size.height(), ui::SWP_NOMOVE | ui::SWP_NOZORDER);
 }
 
-void CovDateCtrl::OnWindowGone() { m_window = nullptr; }
+void CovDateCtrl::OnWindowGone() {
+    // The drop button object is the control's: taken out before its parent window goes.
+    DestroyButtonWindow();
+    m_window = nullptr;
+}
 
 void CovDateCtrl::InvalidateControl() {
-    if (m_window) m_window->Invalidate();
+    if (!m_window) return;
+    m_window->Invalidate();
+    // Children that cover the whole face keep the toolkit from painting the control again, so
+    // the layout pass that places them and hands them the font is posted as well (once).
+    if (m_layoutPosted || !m_startEdit || !m_startEdit->HasWindow()) return;
+    m_layoutPosted = m_window->PostToWindow([this] {
+        m_layoutPosted = false;
+        if (!m_window) return;
+        QImage scratch(std::max(1, m_window->width()), std::max(1, m_window->height()), QImage::Format_RGB32);
+        QPainter painter(&scratch);
+        ui::DC dc(painter, m_window->GetClientRect());
+        OnDraw(dc, m_window->GetClientRect());
+    });
 }
 
 bool CovDateCtrl::AmbientUserMode() const { return m_site ? m_site->ambient_user_mode() : true; }
@@ -118,7 +169,11 @@ void CovDateCtrl::AttachEdits(std::unique_ptr<CDateEditLink> startEdit, std::uni
 void CovDateCtrl::AttachButton(std::unique_ptr<CCalendarButtonLink> button) { m_button = std::move(button); }
 
 void CovDateCtrl::DestroyEditWindow(CDateEditLink* edit) {
-    if (edit && edit->HasWindow()) edit->DestroyWindow();
+    if (!edit || !edit->HasWindow()) return;
+    // A button inside this edit goes with it; the next layout pass makes it again.
+    if (m_button && m_button->GetWindow() && edit->GetWindow() && m_button->GetWindow()->GetParent() == edit->GetWindow())
+        DestroyButtonWindow();
+    edit->DestroyWindow();
 }
 
 void CovDateCtrl::DestroyButtonWindow() {
@@ -159,6 +214,35 @@ void CovDateCtrl::SetEndDate(const Variant& value) {
 }
 
 // --- properties ------------------------------------------------------------------------------
+
+bool CovDateCtrl::ApplyUserDate(int whichDate, double value) {
+    CDateEditLink* edit = whichDate == 1 ? m_startEdit.get() : m_endEdit.get();
+    const automation::DispId id = whichDate == 1 ? dispidStartDate : dispidEndDate;
+    if (m_site && !m_site->request_edit(id)) {
+        // Refused: the edit shows the control's value again, so what it shows is what the
+        // host reads.
+        if (edit && edit->HasWindow()) {
+            const int segment = edit->GetCurrentSegment();
+            edit->SetDate(whichDate == 1 ? m_startDate : m_endDate);
+            edit->UpdateText();
+            edit->SelectSegment(segment);
+        }
+        return false;
+    }
+    if (m_site) m_site->changed(id);
+    const int segment = edit && edit->HasWindow() ? edit->GetCurrentSegment() : 0;
+    const Variant date(automation::Date{value});
+    if (whichDate == 1) SetStartDate(date);
+    else SetEndDate(date);
+    if (edit && edit->HasWindow()) edit->SelectSegment(segment);
+    FireChange();
+    return true;
+}
+
+void CovDateCtrl::ActivateIfNeeded() {
+    // A hosted window of this layer is live from its creation: in-place activation leaves
+    // nothing further to do.
+}
 
 void CovDateCtrl::SetControlType(std::int32_t value) {
     RequireDesignTime("ControlType property can be used only in design time!");

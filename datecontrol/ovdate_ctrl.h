@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QImage>
@@ -17,15 +18,27 @@
 #include "automation/font_object.h"
 #include "automation/property_bag.h"
 #include "automation/windowed_control.h"
+#include "calendar_button.h"
 #include "date_edit_link.h"
 #include "ovdate_identity.h"
+#include "ui/drawing_tools.h"
+#include "ui/geometry.h"
+#include "ui/messages.h"
+#include "ui/theme.h"
 #include "ui/color.h"
 
 class CovDateCtrlWnd;
+class QPainter;
+class QRect;
+
+namespace ui {
+class DC;
+}
 
 class CovDateCtrl : public automation::DispatchObject,
                     public automation::WindowedControl,
-                    public automation::PersistPropertyBag {
+                    public automation::PersistPropertyBag,
+                    public CCalendarButtonOwner {
 public:
     // Dispatch ids of the properties and methods the children and the calendar call back.
     enum DispId : automation::DispId {
@@ -64,6 +77,10 @@ public:
     QWidget* window() const override;
     QSize preferred_size() const override { return {120, 24}; }
     void set_extent(QSize size) override;
+    bool draw_windowless(QPainter& painter, const QRect& bounds) override {
+        DrawWindowless(painter, bounds);
+        return true;
+    }
 
     // --- persistence (DoPropExchange) -----------------------------------------------------
     void init_new() override { OnResetState(); }
@@ -112,8 +129,8 @@ public:
     void FireChange() { fire(eventChange); }
     void FireDropDown() { fire(eventDropDown); }
     void FireCloseUp() { fire(eventCloseUp); }
-    void FireClick() { fire(eventClick); }
-    void FireDblClick() { fire(eventDblClick); }
+    void FireClick() override { fire(eventClick); }
+    void FireDblClick() override { fire(eventDblClick); }
     // KeyCode by reference: a sink may change or clear the key.
     void FireKeyDown(std::int16_t& keyCode, std::int16_t shift);
     void FireKeyUp(std::int16_t& keyCode, std::int16_t shift);
@@ -176,6 +193,43 @@ public:
     // The about box, shown modally by AboutBox; installed by the about box's library.
     static void SetAboutBoxPresenter(std::function<void(CovDateCtrl&)> presenter);
 
+    // Makes a segmented edit for date 1 (start) or 2 (end); installed by the edit's library.
+    // Without a factory the control has no edits: its face shows the dates.
+    using DateEditFactory = std::function<std::unique_ptr<CDateEditLink>(CovDateCtrl&, int whichDate)>;
+    static void SetDateEditFactory(DateEditFactory factory);
+
+    // A date the user chose in edit 1 or 2: asks the host, tells it, puts the date and fires
+    // Change. False when the host refused; the edit then shows the control's value again.
+    bool ApplyUserDate(int whichDate, double value);
+
+    // --- layout, face and keyboard (ovdate_layout.cpp, ovdate_face.cpp, ovdate_keyboard.cpp)
+    // The layout pass over the control's bounds: the face, then the children's windows when
+    // the control has a window. A pass that starts while another one runs returns at once.
+    void OnDraw(ui::DC& dc, const ui::Rect& bounds, bool placeChildren = true);
+    // The face alone, for a host that draws the control without its window.
+    void DrawWindowless(QPainter& painter, const QRect& bounds);
+    void ComputeEditHeight(int availableHeight);
+    void DrawFace(ui::DC& dc, const ui::Rect& bounds, int buttonX, int buttonY, int editWidth);
+    std::string FormatDateText(double date) const;
+    void UpdateChildFonts();
+    // True when the message was consumed.
+    bool PreTranslateMessage(const ui::Message& message);
+    // The control's window took the focus from old (null: from outside).
+    void OnSetFocus(ui::Window* old);
+    // After the window's creation: ForceXPStyle stays TRUE only when the theme opens.
+    void OnWindowCreated();
+    int ButtonWidth() const { return m_buttonWidth; }
+    int ButtonHeight() const { return m_buttonHeight; }
+    const std::optional<ui::Font>& ChildFont() const { return m_childFont; }
+    // The stock font as the window layer's font.
+    ui::Font StockFont() const;
+
+    // --- CCalendarButtonOwner ---------------------------------------------------------------
+    bool ForceXPStyle() const override { return m_forceXPStyle; }
+    bool ShowTabs() const override { return m_showTabs; }
+    bool IsRangeMode() const override { return m_controlType != dtcSingleDate; }
+    void ActivateIfNeeded() override;
+
     // What an invalidate of the whole control does (InvalidateControl).
     void InvalidateControl();
     void OnWindowGone();
@@ -192,6 +246,19 @@ private:
     // The values every property has after a reset (today from the os clock).
     void ResetFields();
     void ExchangeLoad(const automation::PropertyBag& bag);
+    void LayoutChildren(const ui::Rect& bounds, int buttonX, int buttonY, int editWidth);
+    void PlaceEditWindow(CDateEditLink& edit, const ui::Rect& rect, int id, double date, bool bottom,
+                         bool singleMode);
+    void DrawDateBox(ui::DC& dc, ui::HTHEME theme, const ui::Rect& box, double date, bool narrowForButton);
+    void Paste();
+    // The focused edit: the start edit, else the end edit when it has a window; null when neither.
+    CDateEditLink* FocusedEdit() const;
+    // The rows of the Tab and Enter table; true when the key is consumed.
+    bool TabFromStart(bool shift);
+    bool TabFromEnd(bool shift);
+    bool TabFromButton(bool shift);
+    bool TabToButton();
+    void TabOut(bool backwards);
 
     automation::ControlSite* m_site = nullptr;
     bool m_installedDialogs = false;
@@ -204,4 +271,11 @@ private:
     std::unique_ptr<CCalendarButtonLink> m_button;
     double m_startDate = 0.0;
     double m_endDate = 0.0;
+    int m_buttonWidth = 20;
+    int m_buttonHeight = 20;
+    std::optional<ui::Font> m_childFont;
+    std::optional<ui::COLORREF> m_backBrush;
+    // Set while the Tab table hands the focus to the control's window from the drop button.
+    bool m_focusFromButton = false;
+    bool m_layoutPosted = false;
 };

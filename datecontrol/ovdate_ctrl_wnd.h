@@ -1,5 +1,5 @@
 // The window of the date control: a child of the host's widget whose paint goes to the
-// control. Until the layout pass places the children, the control's face is its background.
+// control's layout pass, whose keys and mouse messages go through the control's pre-translation.
 #pragma once
 
 #include <optional>
@@ -14,12 +14,14 @@ public:
     explicit CovDateCtrlWnd(CovDateCtrl& control) : m_control(control) {}
     ~CovDateCtrlWnd() override;
 
+    bool PreTranslateMessage(const ui::Message& m) override;
+
 protected:
+    int OnCreate() override;
     bool OnEraseBkgnd(ui::DC& dc) override;
     void OnPaint(ui::DC& dc) override;
+    void OnSetFocus(ui::Window* old) override;
 
 private:
     CovDateCtrl& m_control;
-    // The back brush's colour: the container's ambient back colour at the first paint, kept.
-    std::optional<ui::COLORREF> m_backBrush;
 };

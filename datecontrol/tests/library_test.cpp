@@ -81,8 +81,10 @@ TEST_F(DateLibrary, CreatedInCorvhostWithTheHostsClockAndLocale) {
     const QImage shown(m_dir.filePath("shown.png"));
     ASSERT_FALSE(shown.isNull());
     EXPECT_EQ(shown.size(), QSize(160, 30));
-    // The back brush is the container's ambient back colour.
-    EXPECT_EQ(shown.pixelColor(80, 15), QColor(0, 0xFF, 0));
+    // The face's date box covers the back brush (the ambient colour) and is filled with the
+    // control's BackColor, the window colour.
+    EXPECT_NE(shown.pixelColor(80, 15), QColor(0, 0xFF, 0));
+    EXPECT_EQ(shown.pixelColor(10, 15), QColor(Qt::white));
 }
 
 TEST_F(DateLibrary, DescribedWithEnumerationsAndHelpContexts) {
@@ -97,6 +99,46 @@ TEST_F(DateLibrary, DescribedWithEnumerationsAndHelpContexts) {
     EXPECT_TRUE(has("  event 1 Change() \"method Change\" helpcontext 1001"));
     EXPECT_TRUE(has("enum enumCalendarButtonStyle"));
     EXPECT_TRUE(has("  dtcComboStyle = 1 \"Combo Style\""));
+}
+
+TEST_F(DateLibrary, RenderedWithoutItsWindowLikeItsSnapshot) {
+    const HostRun r = Script(
+        "clock #2026-03-07 10:30:00#\n"
+        "locale en_US\n"
+        "ambient UserMode false\n"
+        "create OVDATE.ovDateCtrl.1\n"
+        "resize 180 54\n"
+        "set ControlType 2\n"
+        "set EndDate #2026-03-21#\n"
+        "call GetSQLDateRange\n"
+        "render " + Path("render.png") + " 180 54\n"
+        "snapshot " + Path("shown.png") + "\n"
+        "clipboard set \"2026-12-14\"\n"
+        "clipboard get\n"
+        "render " + Path("bad.png") + " 0 10\n");
+    EXPECT_EQ(r.exitCode, 1) << r.err;  // the last line is a fault of the script
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "locale en_US",
+                                "= \"BETWEEN '3/7/2026' AND '3/21/2026'\"",
+                                "= \"2026-12-14\"",
+                                "error: line 13: the size must be positive",
+                            }));
+    const QImage render(m_dir.filePath("render.png"));
+    const QImage shown(m_dir.filePath("shown.png"));
+    ASSERT_EQ(render.size(), QSize(180, 54));
+    ASSERT_EQ(shown.size(), QSize(180, 54));
+    // Both show two framed date boxes with the same background at the same places.
+    for (const QPoint p : {QPoint(5, 5), QPoint(5, 40), QPoint(100, 5)})
+        EXPECT_EQ(render.pixelColor(p), shown.pixelColor(p)) << p.x() << "," << p.y();
+}
+
+TEST_F(DateLibrary, AboutBoxRunsThroughTheHostsDialogs) {
+    const HostRun r = Script(
+        "answer-dialog \"About OV Date Control\" \"\" ok\n"
+        "create OVDATE.ovDateCtrl.1\n"
+        "call AboutBox\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"dialog \"About OV Date Control\" items ok -> 1", "= empty"}));
 }
 
 }  // namespace

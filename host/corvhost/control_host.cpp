@@ -1,8 +1,14 @@
 #include "control_host.h"
 
+#include <cxxabi.h>
+#include <typeinfo>
+
 #include <ctime>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
 #include <QLocale>
 #include <QEvent>
 #include <QPixmap>
@@ -218,6 +224,10 @@ void ControlHost::dispatch(const Command& c) {
     else if (v == "clock") set_clock(c);
     else if (v == "locale") set_locale(c);
     else if (v == "proppage") property_page(c);
+    else if (v == "render") render(c);
+    else if (v == "clipboard") clipboard(c);
+    else if (v == "refuse-edit") refuse_edit(c);
+    else if (v == "focus") print_focus();
     else if (v == "echo") print_line(c.rest);
     else if (v == "quit") quitting_ = true;
     else fault("unknown command: " + c.verb);
@@ -412,6 +422,60 @@ void ControlHost::snapshot(const Command& c) {
     const QPixmap picture = container_->grab();
     if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG"))
         fault("cannot write the snapshot " + file);
+}
+
+void ControlHost::render(const Command& c) {
+    expect_words(c, 3, 3, "render FILE.png W H");
+    const std::string file = path_word(c.words[0]);
+    const QSize size(number_of(c.words[1]), number_of(c.words[2]));
+    if (size.width() <= 0 || size.height() <= 0) fault("the size must be positive");
+    auto* windowed = control().windowed_control();
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    bool drawn = false;
+    {
+        QPainter painter(&picture);
+        drawn = windowed && windowed->draw_windowless(painter, QRect(QPoint(0, 0), size));
+    }
+    if (!drawn) fault("the control does not draw without its window");
+    if (!picture.save(QString::fromStdString(file), "PNG")) fault("cannot write the picture " + file);
+}
+
+void ControlHost::clipboard(const Command& c) {
+    expect_words(c, 1, 2, "clipboard set \"TEXT\" | clipboard get");
+    const std::string action = lower(c.words[0]);
+    if (action == "set") {
+        expect_words(c, 2, 2, "clipboard set \"TEXT\"");
+        QApplication::clipboard()->setText(QString::fromStdString(path_word(c.words[1])));
+    } else if (action == "get") {
+        print_line("= \"" + QApplication::clipboard()->text().toStdString() + "\"");
+    } else {
+        fault("clipboard takes set or get");
+    }
+}
+
+void ControlHost::refuse_edit(const Command& c) {
+    expect_words(c, 1, 1, "refuse-edit NAME|off");
+    const std::string name = path_word(c.words[0]);
+    site_.set_refused_edit(automation::names_equal(name, "off") ? std::string() : name);
+}
+
+void ControlHost::print_focus() {
+    // The window with the focus by its class (the control's copy of the window layer names
+    // its classes as this one does) and its place under the control.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !container_->isAncestorOf(focus)) {
+        print_line("focus none");
+        return;
+    }
+    std::string chain;
+    for (QWidget* w = focus; w && w != container_.get(); w = w->parentWidget()) {
+        int status = 0;
+        char* name = abi::__cxa_demangle(typeid(*w).name(), nullptr, nullptr, &status);
+        chain = std::string(status == 0 && name ? name : typeid(*w).name()) + (chain.empty() ? "" : " > " + chain);
+        std::free(name);
+    }
+    print_line("focus " + chain);
 }
 
 void ControlHost::save_properties(const Command& c) {

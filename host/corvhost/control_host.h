@@ -70,6 +70,10 @@ private:
     void set_clock(const Command& c);
     void set_locale(const Command& c);
     void property_page(const Command& c);
+    void render(const Command& c);
+    void clipboard(const Command& c);
+    void refuse_edit(const Command& c);
+    void print_focus();
 
     void on_event(const automation::MemberInfo& event, std::span<automation::Variant> args);
     automation::Dispatch& control();

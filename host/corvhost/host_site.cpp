@@ -21,8 +21,10 @@ HostSite::HostSite(std::function<std::string(automation::DispId)> describe,
 }
 
 bool HostSite::request_edit(automation::DispId property) {
-    print_line("request-edit " + describe_(property));
-    return true;
+    const std::string name = describe_(property);
+    const bool refused = !refused_edit_.empty() && automation::names_equal(name, refused_edit_);
+    print_line("request-edit " + name + (refused ? " refused" : ""));
+    return !refused;
 }
 
 void HostSite::changed(automation::DispId property) { print_line("changed " + describe_(property)); }

@@ -32,6 +32,8 @@ public:
     void set_font(automation::FontDesc font) { font_ = std::move(font); }
     void set_container(QWidget* container) { container_ = container; }
     void offer_service(std::string name, void* service) { services_[std::move(name)] = service; }
+    // The property whose request-edit the host refuses ("" refuses none).
+    void set_refused_edit(std::string name) { refused_edit_ = std::move(name); }
 
 private:
     std::function<std::string(automation::DispId)> describe_;
@@ -41,6 +43,7 @@ private:
     automation::FontDesc font_;
     QWidget* container_ = nullptr;
     std::map<std::string, void*, std::less<>> services_;
+    std::string refused_edit_;
 };
 
 }  // namespace corvhost

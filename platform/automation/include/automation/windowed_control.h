@@ -8,6 +8,8 @@
 #include "automation/control_site.h"
 #include "automation/type_info.h"
 
+class QPainter;
+class QRect;
 class QWidget;
 
 namespace automation {
@@ -37,6 +39,13 @@ public:
     virtual QSize preferred_size() const = 0;
     // The host gives the control its size (the window follows when it exists).
     virtual void set_extent(QSize size) = 0;
+
+    // Draws what the control shows into the painter's bounds without a window (a host's
+    // print or preview); false for a control that cannot.
+    virtual bool draw_windowless(QPainter& painter, const QRect& bounds) {
+        (void)painter, (void)bounds;
+        return false;
+    }
 };
 
 }  // namespace automation
