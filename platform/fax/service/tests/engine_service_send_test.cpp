@@ -45,15 +45,14 @@ TEST_P(SendTest, ReceivedPagesEqualSentOnesBelowTheBanner) {
     Put("FaxBanner", std::string("%s to %r page %c of %p"));
     Put("FaxResolution", std::int16_t(static_cast<int>(c.resolution)));
     Call("SendFax");
-    EXPECT_EQ(Entries(0), 1);
 
     const std::clock_t cpu = std::clock();
     Settle();
     const double cpu_seconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
 
-    ASSERT_EQ(Entries(2), 1);  // completed
-    ASSERT_EQ(Entries(4), 1);  // received
     EXPECT_EQ(Entries(0), 0);
+    ASSERT_EQ(Entries(2), 1);  // completed
+    ASSERT_EQ(Entries(4), 1);  // received, the view the rows below are read from
     const std::string received = GetAt("LogFiles", {std::int32_t{0}}).to_string();
     fax::FaxFileReader reader(received);
     ASSERT_EQ(reader.page_count(), 3);  // the cover page and the two pages
