@@ -1,8 +1,10 @@
 // The library's entry points: registration of the fax control in the class registry and its
-// class object.
+// class object. Controls the library makes run on the fax engine of the server folder
+// ($CORVANE_FAX_DIR, else the user's data folder), one engine shared by the process's controls.
 #include <memory>
 
 #include "automation/server_module.h"
+#include "fax/engine_fax_service.h"
 #include "fax/fax_control.h"
 #include "fax_control_identity.h"
 
@@ -11,7 +13,11 @@ namespace {
 automation::ServerModule& Module() {
     static automation::ServerModule module = automation::ServerModule().add_class(
         {fax_control::kClsid, fax_control::kProgId, fax_control::kUserTypeName,
-         [] { return std::make_shared<fax::FaxControl>(); }});
+         [] {
+             static const bool installed = (fax::InstallEngineFaxServiceFactory(), true);
+             (void)installed;
+             return std::make_shared<fax::FaxControl>();
+         }});
     return module;
 }
 

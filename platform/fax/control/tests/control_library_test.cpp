@@ -1,7 +1,9 @@
 // The control library as a host meets it, in real processes: registered into a registry file,
-// created by ProgID in corvhost, driven by a script, and the picture it saves.
+// created by ProgID in corvhost (on the fax engine of a server folder of the test's, with one
+// exchange line), driven by a script, and the picture it saves.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -18,11 +20,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         registry = dir.filePath("registry.ini");
+        ASSERT_TRUE(QDir(dir.path()).mkdir("fax"));
+        std::ofstream(dir.filePath("fax/lines.conf").toStdString()) << "1 555-0101\n";
+        std::ofstream(dir.filePath("page.txt").toStdString()) << "A page to fax\n";
     }
     HostRun Corvhost(QStringList args) {
         args.prepend(registry);
         args.prepend("--registry");
-        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, dir.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVANE_FAX_DIR", dir.filePath("fax"));
+        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, dir.path(), env);
     }
     QTemporaryDir dir;
     QString registry;
@@ -43,7 +50,7 @@ call Devices 0
 set FaxName "Bob Baker"
 set FaxCompany "Acme"
 set FaxNumber "555-1234"
-set FaxFiles "/faxes/Fax0.fmf"
+set FaxFiles ")" + dir.filePath("page.txt").toStdString() + R"("
 set FaxDate "12-24-2026"
 set FaxTime "09:30"
 call SendFax

@@ -20,6 +20,10 @@ namespace fax {
 // The five logs, as the LOG field of a filter gives them.
 enum LogKind : int { kLogPending = 1, kLogSending = 2, kLogCompleted = 4, kLogFailed = 8, kLogReceived = 16 };
 
+// The service's values and classes carry a namespace of their own in their symbols, so that a
+// library that links the fax engine too (whose values share these names) keeps both apart.
+inline namespace service {
+
 struct LogEntry {
     std::int64_t id = 0;
     int kind = kLogPending;
@@ -119,4 +123,5 @@ public:
     virtual void Unsubscribe(int id) = 0;
 };
 
+}  // namespace service
 }  // namespace fax

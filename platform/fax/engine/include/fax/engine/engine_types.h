@@ -38,6 +38,11 @@ enum class CallStatus {
 // The text the engine shows for a status code ("Initializing Modem", "Answering", ...).
 const char* call_status_text(CallStatus status);
 
+// The engine's values (and the classes of fax_engine.h) carry a namespace of their own in their
+// symbols, so that a library that links the fax control too (whose service values share these
+// names) keeps both apart.
+inline namespace engine {
+
 struct FaxJob {
     std::string recipient_name, recipient_company, recipient_fax; // recipient_fax: dial characters
     std::string sender_name, sender_company, sender_voice, sender_fax;
@@ -103,6 +108,8 @@ struct DeviceStatus {
     std::string destination, number;
     std::int64_t log_id = 0;             // the fax this call belongs to, 0 for none
 };
+
+}  // namespace engine
 
 struct ExchangeLine {
     int port = 0;

@@ -23,6 +23,7 @@ class Clock;
 }
 
 namespace fax {
+inline namespace engine {
 
 class EngineListener {
 public:
@@ -116,4 +117,5 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+} // namespace engine
 } // namespace fax

@@ -8,11 +8,14 @@
 
 namespace fax {
 
+// In the engine's own namespace, apart from the fax control's grid columns of the same name.
+inline namespace engine {
 struct LogColumn {
     std::string name;    // the field name a filter uses, e.g. "DestName"
     std::string caption; // the grid's default header, e.g. "Name"
     FilterField field;
 };
+} // namespace engine
 
 // The 22 columns of the log grid, in order.
 const std::vector<LogColumn>& log_columns();

@@ -1,0 +1,97 @@
+// Real faxes through the control: port 1 calls port 2 over T.30 audio, with a cover page and a
+// banner; the pages that arrive equal the sent ones below the banner, the statuses come in order.
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <ctime>
+
+#include "service_fixture.h"
+
+namespace fax_test {
+namespace {
+
+struct SendCase {
+    const char* name;
+    fax::Resolution resolution;
+    int rows;
+};
+
+class SendTest : public ServiceTest, public ::testing::WithParamInterface<SendCase> {};
+
+// The position of each wanted status in the events, in order; -1 where one is missing.
+bool InOrder(const std::vector<std::string>& events, const std::vector<std::string>& wanted) {
+    auto at = events.begin();
+    for (const auto& w : wanted) {
+        at = std::find(at, events.end(), w);
+        if (at == events.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
+TEST_P(SendTest, ReceivedPagesEqualSentOnesBelowTheBanner) {
+    const SendCase c = GetParam();
+    TwoDevices();
+    const std::string pages = WritePages("pages.fmf", 2, c.resolution, c.rows);
+    const std::string cover = WriteText("cover.pg", "FAX\nTo: {recipient} ({recipient_company})\nFrom: {sender}\n"
+                                                    "Pages: {pages}\n{comments}\n");
+    Put("UserName", std::string("Ann Sender"));
+    Put("FaxName", std::string("Bob Baker"));
+    Put("FaxCompany", std::string("Acme"));
+    Put("FaxNumber", std::string("555-0102"));
+    Put("FaxFiles", pages);
+    Put("FaxCoverPage", cover);
+    Put("FaxComments", std::string("Order 1142"));
+    Put("FaxBanner", std::string("%s to %r page %c of %p"));
+    Put("FaxResolution", std::int16_t(static_cast<int>(c.resolution)));
+    Call("SendFax");
+
+    const std::clock_t cpu = std::clock();
+    Settle();
+    const double cpu_seconds = double(std::clock() - cpu) / CLOCKS_PER_SEC;
+
+    EXPECT_EQ(Entries(0), 0);
+    ASSERT_EQ(Entries(2), 1);  // completed
+    ASSERT_EQ(Entries(4), 1);  // received, the view the rows below are read from
+    const std::string received = GetAt("LogFiles", {std::int32_t{0}}).to_string();
+    fax::FaxFileReader reader(received);
+    ASSERT_EQ(reader.page_count(), 3);  // the cover page and the two pages
+    const fax::FaxPage cover_page = reader.read_page(0);
+    EXPECT_GT(BlackPixels(cover_page, 0, cover_page.rows()), 500) << "the cover page has its text";
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_EQ(reader.info(p + 1).resolution, c.resolution);
+        const fax::FaxPage got = reader.read_page(p + 1);
+        const fax::FaxPage sent = PatternPage(p, c.rows);
+        const int band = got.rows() - sent.rows();
+        ASSERT_GT(band, 0) << "page " << p + 1 << " has a banner band above it";
+        EXPECT_GT(BlackPixels(got, 0, band), 100) << "the banner is drawn";
+        int differing = 0;
+        for (int y = 0; y < sent.rows(); ++y)
+            differing += !std::equal(sent.row(y), sent.row(y) + fax::kRowBytes, got.row(band + y));
+        EXPECT_EQ(differing, 0) << "rows differing on page " << p + 1;
+    }
+
+    // Sender: 2 Initializing Modem ... 9 Fax Sent, 16 Port Closed; receiver: 21 Answering ... 10, 16.
+    EXPECT_TRUE(InOrder(events, {"FaxStatus(0, 2)", "FaxStatus(0, 3)", "FaxStatus(0, 4)", "FaxStatus(0, 5)",
+                                 "FaxStatus(0, 6)", "FaxStatus(0, 9)", "FaxStatus(0, 16)"}))
+        << ::testing::PrintToString(events);
+    EXPECT_TRUE(InOrder(events, {"FaxStatus(1, 21)", "FaxStatus(1, 7)", "FaxStatus(1, 8)", "FaxStatus(1, 10)",
+                                 "FaxStatus(1, 16)"}))
+        << ::testing::PrintToString(events);
+    const std::string received_event = "FaxReceived(" + GetAt("LogEntryID", {std::int32_t{0}}).to_string() + ")";
+    EXPECT_NE(std::find(events.begin(), events.end(), received_event), events.end()) << ::testing::PrintToString(events);
+
+    Put("Log", std::int16_t(2));
+    const auto sent = engine().log_entry(GetAt("LogEntryID", {std::int32_t{0}}).to_i4());
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->pages, 3);
+    std::printf("[ figures ] %s: %d s of line time in %.3f s of CPU\n", c.name, sent->duration_seconds, cpu_seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, SendTest,
+                         ::testing::Values(SendCase{"Fine", fax::Resolution::Fine, 800},
+                                           SendCase{"Low", fax::Resolution::Normal, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace fax_test
