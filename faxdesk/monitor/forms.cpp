@@ -14,6 +14,13 @@ QWidget* FindForm(const std::string& name) {
     return nullptr;
 }
 
+void UnloadForm(QWidget* form) {
+    if (!form) return;
+    form->close();
+    form->setObjectName(QString());
+    form->deleteLater();
+}
+
 std::string DialogFilter(const std::string& nulFilter) {
     std::vector<std::string> parts;
     std::string part;

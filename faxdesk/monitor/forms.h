@@ -21,6 +21,9 @@ inline QRect TwipsRect(int left, int top, int width, int height) {
 // The loaded top-level window with exactly this object name, or null.
 QWidget* FindForm(const std::string& name);
 
+// Unloads a form: it is hidden, no longer found by name, and deleted once its events are done.
+void UnloadForm(QWidget* form);
+
 // "FaxMan Files\0*.fmf\0\0" -> "FaxMan Files|*.fmf||". A trailing description without its
 // pattern is dropped.
 std::string DialogFilter(const std::string& nulFilter);

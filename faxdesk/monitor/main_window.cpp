@@ -460,8 +460,8 @@ void FrmMain::OnFaxStatus(int device, int status) {
     } else if (status == 16) {
         if (Shared().StatusWindowDeferred)
             Shared().StatusWindowDeferred = false;
-        else if (QWidget* w = FindForm("frmSendStatus"))
-            w->close();
+        else
+            UnloadForm(FindForm("frmSendStatus"));
     }
     LoadProgressWindow(*fax_, this).ShowStatusOf(device);
 }

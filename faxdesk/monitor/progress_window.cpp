@@ -24,7 +24,6 @@ QLabel* AddLabel(QWidget* parent, const char* name, const QString& text, QRect t
 
 ProgressWindow::ProgressWindow(fax::FaxControl& fax, QWidget* owner) : QWidget(owner, Qt::Dialog), fax_(fax) {
     setObjectName("frmSendStatus");
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("KVD Corvane Fax Monitor Status");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(Px(5835), Px(4395));

@@ -120,6 +120,12 @@ public:
 private:
     void Step() {
         if (done_) return;
+        // Inside a command, only a modal window's own loop runs further lines; any other nested
+        // event processing leaves them for later.
+        if (depth_ > 0 && !QApplication::activeModalWidget()) {
+            QTimer::singleShot(1, [this] { Step(); });
+            return;
+        }
         if (next_ >= lines_.size()) return Finish();
         const std::string line = lines_[next_++];
         // The next line is due already, so that a command that opens a modal window does not
@@ -128,6 +134,8 @@ private:
         const auto words = SplitWords(line);
         if (words.empty() || words[0][0] == '#') return;
         Print("> " + line);
+        ++depth_;
+        struct Leave { int& d; ~Leave() { --d; } } leave{depth_};
         try {
             Command(words);
         } catch (const std::exception& e) {
@@ -255,6 +263,11 @@ private:
             }
             Memory().SetStatus(device, s, 7);
             QApplication::processEvents();
+        } else if (c == "devices") {  // the ports the in-memory service detects, then AutoDetect
+            std::vector<int> ports;
+            for (std::size_t i = 1; i < w.size(); ++i) ports.push_back(std::stoi(w[i]));
+            Memory().SetDetectablePorts(ports);
+            fax.AutoDetect();
         } else if (c == "grid") {
             for (std::int32_t r = 0; r < fax.LogEntries(); ++r) {
                 const fax::LogEntry& e = fax.Row(r);
@@ -292,8 +305,7 @@ private:
             if (!t->grab().save(QString::fromStdString(Arg(w, 2)))) throw std::runtime_error("cannot write " + w[2]);
             Print("saved " + w[2]);
         } else if (c == "quit") {
-            window_.close();
-            Finish();
+            window_.close();  // the shut-down writes; later lines may print what they left
         } else {
             throw std::runtime_error("unknown command " + c);
         }
@@ -303,6 +315,7 @@ private:
     std::vector<std::string> lines_;
     std::size_t next_ = 0;
     bool done_ = false;
+    int depth_ = 0;
     int exit_code_ = 0;
     long carried_ms_ = 0;
     QWidget* drag_source_ = nullptr;

@@ -1,5 +1,6 @@
 #include "send_form.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +35,11 @@ SendForm::SendForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     tbNote = Field<QTextEdit>(this, "tbNote", "Note:", 1380, 1215);
     lbFiles = Field<QListWidget>(this, "lbFiles", "Files:", 2760, 2295);
     FillFileList(*lbFiles, Shared().FaxFileList);
+}
+
+void SendForm::closeEvent(QCloseEvent* event) {
+    setObjectName(QString());  // unloaded: no longer found by name
+    QWidget::closeEvent(event);
 }
 
 SendForm& LoadSendForm(QWidget* owner) {

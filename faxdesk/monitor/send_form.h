@@ -18,6 +18,9 @@ public:
     QLineEdit* tbFaxNumber;
     QTextEdit* tbNote;
     QListWidget* lbFiles;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 };
 
 // The send form, loaded (hidden) when it is not loaded.
