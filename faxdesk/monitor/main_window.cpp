@@ -107,9 +107,11 @@ FrmMain::FrmMain(std::shared_ptr<fax::FaxService> service)
     body_ = new QWidget(this);
     setCentralWidget(body_);
     BuildToolbar();
-    grid_ = fax_->create_window(body_);
+    // The control's site: its window fills this one.
+    grid_ = new QWidget(body_);
     grid_->setObjectName("FaxMan1");
-    grid_->move(0, Px(1080));
+    grid_->setGeometry(0, Px(1080), Px(8190), Px(5445 - 1080 - 1590));
+    fax_->create_window(grid_);
     BuildBottomPanel();
     fax_->connect_events([this](const automation::MemberInfo& event, std::span<automation::Variant> args) {
         OnFaxEvent(event, args);
