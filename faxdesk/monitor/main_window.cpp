@@ -541,8 +541,9 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
 void FrmMain::closeEvent(QCloseEvent* event) {
     if (!closing_) {
         closing_ = true;
+        // Every other loaded window goes first and runs its own closing steps.
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->parentWidget() == this && w->isWindow()) w->close();
+            if (w != this && w->parentWidget() == this && !w->objectName().isEmpty()) UnloadForm(w);
         Guarded([this] {
             for (int n = 0; n < fax::kLogColumnCount; ++n) {
                 IniWrite("Columns", std::to_string(n), std::to_string(fax_->ColWidth(n)));

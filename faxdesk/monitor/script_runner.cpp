@@ -263,6 +263,10 @@ private:
             }
             Memory().SetStatus(device, s, 7);
             QApplication::processEvents();
+        } else if (c == "ports") {  // the ports the in-memory service's AutoDetect finds
+            std::vector<int> ports;
+            for (std::size_t i = 1; i < w.size(); ++i) ports.push_back(std::stoi(w[i]));
+            Memory().SetDetectablePorts(ports);
         } else if (c == "devices") {  // the ports the in-memory service detects, then AutoDetect
             std::vector<int> ports;
             for (std::size_t i = 1; i < w.size(); ++i) ports.push_back(std::stoi(w[i]));
@@ -295,7 +299,7 @@ private:
                   (window_.Timer1()->isActive() ? "on" : "off") + ", LastQueryIndex " +
                   std::to_string(window_.LastQueryIndex()) + ", query " +
                   Quoted(window_.cmbQuery()->currentText().toStdString()));
-            Print(shown("frmSendStatus") + ", " + shown("FRMSEND2") + ", " + shown("fmConfig") +
+            Print(shown("frmSendStatus") + ", " + shown("FRMSEND2") + ", " + shown("fmConfig") + ", " + shown("frmAbout") +
                   ", StatusWindowDeferred " + (Shared().StatusWindowDeferred ? "true" : "false"));
         } else if (c == "print") {
             Print(w[1] + " = " + Quoted(TextOf(Need(Arg(w, 1)))));

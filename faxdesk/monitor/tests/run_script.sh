@@ -11,7 +11,8 @@ mkdir -p "$work/win"
 cd "$work"
 windir="$work/win" QT_QPA_PLATFORM=offscreen "$corvwire" --script "$script" >out.txt 2>err.txt
 rc=$?
-grep -v '^#' "$expected" | sed "s|@WORK@|$work|g" >want.txt
+build=$(dirname "$(dirname "$corvwire")")
+grep -v '^#' "$expected" | sed "s|@WORK@|$work|g; s|@BUILD@|$build|g" >want.txt
 python3 - out.txt want.txt <<'PY'
 import sys
 out = [l.rstrip("\n") for l in open(sys.argv[1])]
