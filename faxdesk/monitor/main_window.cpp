@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QStyle>
 #include <QTimer>
 #include <QTextEdit>
@@ -48,10 +49,13 @@ namespace {
 constexpr const char* kRowMime = "application/x-corvwire-log-row";
 
 // A picture button that also takes drops of a log row.
-class DropButton : public QPushButton {
+class DropButton : public QToolButton {
 public:
     DropButton(const QString& text, QWidget* parent, std::function<void(QWidget*)> onDrop)
-        : QPushButton(text, parent), on_drop_(std::move(onDrop)) {
+        : QToolButton(parent), on_drop_(std::move(onDrop)) {
+        setText(text);
+        setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        setIconSize(QSize(24, 24));
         setAcceptDrops(static_cast<bool>(on_drop_));
     }
 
@@ -188,13 +192,13 @@ void FrmMain::BuildToolbar() {
         b->setFont(font);
         b->setIcon(style()->standardIcon(d.picture));
         b->setGeometry(TwipsRect(d.left, 120, 975, 735));
-        if (name == "cmdSend") connect(b, &QPushButton::clicked, this, [this] { Guarded([this] { Send(); }); });
-        if (name == "cmdOutBox") connect(b, &QPushButton::clicked, this, [this] { SelectQueryEntry(1); });
-        if (name == "cmdSent") connect(b, &QPushButton::clicked, this, [this] { SelectQueryEntry(3); });
-        if (name == "CMDfAILED") connect(b, &QPushButton::clicked, this, [this] { SelectQueryEntry(4); });
-        if (name == "cmdReceive") connect(b, &QPushButton::clicked, this, [this] { SelectQueryEntry(5); });
+        if (name == "cmdSend") connect(b, &QToolButton::clicked, this, [this] { Guarded([this] { Send(); }); });
+        if (name == "cmdOutBox") connect(b, &QToolButton::clicked, this, [this] { SelectQueryEntry(1); });
+        if (name == "cmdSent") connect(b, &QToolButton::clicked, this, [this] { SelectQueryEntry(3); });
+        if (name == "CMDfAILED") connect(b, &QToolButton::clicked, this, [this] { SelectQueryEntry(4); });
+        if (name == "cmdReceive") connect(b, &QToolButton::clicked, this, [this] { SelectQueryEntry(5); });
         if (name == "cmdDelete")
-            connect(b, &QPushButton::clicked, this, [this] {
+            connect(b, &QToolButton::clicked, this, [this] {
                 try {
                     if (fax_->LogIndex() == -1) return;
                     fax_->DeleteLogEntry(fax_->LogSelectedRow());
