@@ -30,6 +30,7 @@
 #include "center_form.h"
 #include "directory_of.h"
 #include "fax/fax_control.h"
+#include "fax/print_capture.h"
 #include "fax_file_names.h"
 #include "file_list.h"
 #include "forms.h"
@@ -87,6 +88,16 @@ QString Trimmed(const std::string& s) { return QString::fromStdString(s).trimmed
 
 }  // namespace
 
+// The print capture's two events, handed to the window.
+struct PrintEvents : fax::PrintCaptureListener {
+    explicit PrintEvents(FrmMain& w) : window(w) {}
+    void PrintFileRequested(std::string& name) override { window.OnPrintFileRequested(name); }
+    void PrintFileReady(const std::string& name, int, const std::string&) override {
+        window.OnPrintFileReady(name);
+    }
+    FrmMain& window;
+};
+
 FrmMain::FrmMain(std::shared_ptr<fax::FaxService> service)
     : fax_(std::make_shared<fax::FaxControl>(std::move(service))) {
     setObjectName("frmMain");
@@ -122,6 +133,13 @@ FrmMain::FrmMain(std::shared_ptr<fax::FaxService> service)
     });
     resize(Px(8190), Px(5445) + menuBar()->sizeHint().height());
     body_->installEventFilter(this);
+    fm_print_ = std::make_unique<fax::PrintCapture>("WRBENCH");
+    print_events_ = std::make_unique<PrintEvents>(*this);
+    fm_print_->set_listener(print_events_.get());
+    print_timer_ = new QTimer(this);
+    print_timer_->setInterval(1000);
+    connect(print_timer_, &QTimer::timeout, this, &FrmMain::ProcessPrintJobs);
+    print_timer_->start();
     Start();
 }
 
@@ -472,6 +490,10 @@ void FrmMain::OnFaxStatus(int device, int status) {
     LoadProgressWindow(*fax_, this).ShowStatusOf(device);
 }
 
+void FrmMain::ProcessPrintJobs() {
+    Guarded([this] { fm_print_->process_pending(); });
+}
+
 void FrmMain::OnPrintFileRequested(std::string& fileName) {
     try {
         fileName = NewPrintFileName("fmf");
@@ -480,6 +502,10 @@ void FrmMain::OnPrintFileRequested(std::string& fileName) {
 }
 
 void FrmMain::OnPrintFileReady(const std::string& fileName) {
+    Guarded([&] { PrintFileReady(fileName); });
+}
+
+void FrmMain::PrintFileReady(const std::string& fileName) {
     fax_->put("FaxFiles", fileName);
     const std::string back = fax_->get("FaxFiles").to_string();
     std::string& list = Shared().FaxFileList;

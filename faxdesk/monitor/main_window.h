@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace fax { class FaxControl; class FaxService; }
+namespace fax { class FaxControl; class FaxService; class PrintCapture; }
 namespace automation { struct MemberInfo; class Variant; }
 
 namespace faxdesk {
@@ -28,6 +28,9 @@ public:
     ~FrmMain() override;
 
     fax::FaxControl& FaxMan1() { return *fax_; }
+    // The print capture FmPrint1 (printer "WRBENCH"); its jobs are taken up on a timer.
+    fax::PrintCapture& FmPrint1() { return *fm_print_; }
+    void ProcessPrintJobs();
     QWidget* Grid() const { return grid_; }
     QComboBox* cmbQuery() const { return cmbQuery_; }
     QTimer* Timer1() const { return timer1_; }
@@ -64,6 +67,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void PrintFileReady(const std::string& fileName);
     void BuildMenus();
     void BuildToolbar();
     void BuildBottomPanel();
@@ -78,6 +82,9 @@ private:
     bool ModemWindowShowing();
 
     std::shared_ptr<fax::FaxControl> fax_;
+    std::unique_ptr<fax::PrintCapture> fm_print_;
+    std::unique_ptr<struct PrintEvents> print_events_;
+    QTimer* print_timer_ = nullptr;
     QWidget* body_ = nullptr;
     QWidget* picButtonBar_ = nullptr;
     QWidget* picture1_ = nullptr;

@@ -1,5 +1,6 @@
 #include "script_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "automation/type_info.h"
 #include "fax/fax_control.h"
 #include "fax/in_memory_fax_service.h"
+#include "fax/print_capture.h"
 #include "forms.h"
 #include "main_window.h"
 #include "os/profile.h"
@@ -263,6 +265,9 @@ private:
             }
             Memory().SetStatus(device, s, 7);
             QApplication::processEvents();
+        } else if (c == "printjob") {  // FILE printed to the capture's printer, then taken up
+            Print("job " + fax::submit_print_job(window_.FmPrint1().printer_name(), Arg(w, 1), Arg(w, 1)));
+            window_.ProcessPrintJobs();
         } else if (c == "ports") {  // the ports the in-memory service's AutoDetect finds
             std::vector<int> ports;
             for (std::size_t i = 1; i < w.size(); ++i) ports.push_back(std::stoi(w[i]));
@@ -301,6 +306,9 @@ private:
                   Quoted(window_.cmbQuery()->currentText().toStdString()));
             Print(shown("frmSendStatus") + ", " + shown("FRMSEND2") + ", " + shown("fmConfig") + ", " + shown("frmAbout") +
                   ", StatusWindowDeferred " + (Shared().StatusWindowDeferred ? "true" : "false"));
+            const std::string& list = Shared().FaxFileList;
+            Print("FaxFileList " + std::to_string(list.empty() ? 0 : std::count(list.begin(), list.end(), '+') + 1) +
+                  " files");
         } else if (c == "print") {
             Print(w[1] + " = " + Quoted(TextOf(Need(Arg(w, 1)))));
         } else if (c == "snapshot") {

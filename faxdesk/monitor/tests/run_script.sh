@@ -3,13 +3,14 @@
 # expectation file appear in its output in that order (other lines may come between).
 #   run_script.sh CORVWIRE SCRIPT EXPECTED [INI]   (INI: a wrbench.ini to start with)
 set -u
-corvwire=$(realpath "$1") script=$2 expected=$3 ini=${4:-}
+corvwire=$(realpath "$1") script=$(realpath "$2") expected=$3 ini=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/win"
 [ -n "$ini" ] && cp "$ini" "$work/win/wrbench.ini"
 cd "$work"
-windir="$work/win" QT_QPA_PLATFORM=offscreen "$corvwire" --script "$script" >out.txt 2>err.txt
+sed "s|@SOURCE@|$(dirname "$(realpath "$script")")|g" "$script" >script.txt
+windir="$work/win" QT_QPA_PLATFORM=offscreen "$corvwire" --script script.txt >out.txt 2>err.txt
 rc=$?
 build=$(dirname "$(dirname "$corvwire")")
 grep -v '^#' "$expected" | sed "s|@WORK@|$work|g; s|@BUILD@|$build|g" >want.txt
