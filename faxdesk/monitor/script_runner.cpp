@@ -268,6 +268,13 @@ private:
         } else if (c == "printjob") {  // FILE printed to the capture's printer, then taken up
             Print("job " + fax::submit_print_job(window_.FmPrint1().printer_name(), Arg(w, 1), Arg(w, 1)));
             window_.ProcessPrintJobs();
+        } else if (c == "resize") {  // the main window's inner size in pixels
+            window_.resize(std::stoi(Arg(w, 1)), std::stoi(Arg(w, 2)));
+            QApplication::processEvents();
+        } else if (c == "geometry") {
+            const QRect g = Need(Arg(w, 1))->geometry();
+            Print(w[1] + " " + std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) +
+                  "x" + std::to_string(g.height()));
         } else if (c == "ports") {  // the ports the in-memory service's AutoDetect finds
             std::vector<int> ports;
             for (std::size_t i = 1; i < w.size(); ++i) ports.push_back(std::stoi(w[i]));
