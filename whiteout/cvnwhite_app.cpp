@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "cvnwhite_view.h"
 #include "document_automation.h"
+#include "embedding_server.h"
 #include "page_printer.h"
 #include "print_dialogs.h"
 #include "resources.h"
@@ -25,6 +26,7 @@ namespace cvnwhite {
 CCvnwhiteApp::CCvnwhiteApp() = default;
 
 CCvnwhiteApp::~CCvnwhiteApp() {
+  embedding_.reset();
   server_.reset();
   automation_.reset();
   frame_.reset();  // the view goes with its window
@@ -75,6 +77,7 @@ bool CCvnwhiteApp::InitInstance(const std::vector<std::string>& args) {
     return false;
   }
   if (info.shell == Shell::Automation) return StartAutomation();
+  if (info.shell == Shell::Embedding) return StartEmbedding();
 
   if (!info.file.empty()) {
     if (!doc_.OnOpenDocument(info.file)) {
@@ -107,6 +110,24 @@ bool CCvnwhiteApp::StartAutomation() {
   return true;
 }
 
+bool CCvnwhiteApp::StartEmbedding() {
+  const int fd = automation::EmbeddingChannel::embedding_fd();
+  if (fd < 0) {
+    std::cerr << "cvnwhite: started embedded without a container connection\n";
+    exit_code_ = 1;
+    return false;
+  }
+  // The automation side is served too when the container holds it; the program lives while
+  // its container does and ends when the container lets go or goes away.
+  if (automation::LocalServer::automation_fd() >= 0) {
+    automation_ = std::make_shared<CCvnwhiteAutomation>(doc_);
+    server_ = std::make_unique<automation::LocalServer>(automation_, automation::LocalServer::automation_fd(),
+                                                        [] { QCoreApplication::exit(0); });
+  }
+  embedding_ = std::make_unique<CEmbeddingServer>(*this, fd);
+  return true;
+}
+
 bool CCvnwhiteApp::WriteRegistration(bool add) {
   try {
     automation::Registry registry;
@@ -126,6 +147,9 @@ bool CCvnwhiteApp::WriteRegistration(bool add) {
 }
 
 std::optional<bool> CCvnwhiteApp::CommandEnabled(int id) const {
+  if (embedding_) {
+    if (auto enabled = embedding_->CommandEnabled(id)) return enabled;
+  }
   switch (id) {
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
@@ -149,6 +173,11 @@ std::optional<bool> CCvnwhiteApp::CommandEnabled(int id) const {
 }
 
 bool CCvnwhiteApp::OnCommand(int id) {
+  if (embedding_ && embedding_->CommandEnabled(id)) {
+    const bool ran = embedding_->OnCommand(id);
+    RefreshFrame();
+    return ran;
+  }
   switch (id) {
     case ID_FILE_NEW: OnFileNew(); break;
     case ID_FILE_OPEN: OnFileOpen(); break;
@@ -195,8 +224,9 @@ void CCvnwhiteApp::OnAppExit() {
 void CCvnwhiteApp::OnAppAbout() {
   auto* about = new CAboutDlg(frame_.get());
   about->setAttribute(Qt::WA_DeleteOnClose);
-  // Modal to the window, but without a loop of its own, so nothing waits on it.
-  about->open();
+  // Modal to the whole program, but without a loop of its own, so nothing waits on it.
+  about->setWindowModality(Qt::ApplicationModal);
+  about->show();
 }
 
 void CCvnwhiteApp::OnFilePrint() {

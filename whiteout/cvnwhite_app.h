@@ -19,6 +19,7 @@ namespace cvnwhite {
 
 class CCvnwhiteView;
 class CCvnwhiteAutomation;
+class CEmbeddingServer;
 
 class CCvnwhiteApp : public CommandTarget {
  public:
@@ -40,6 +41,8 @@ class CCvnwhiteApp : public CommandTarget {
   CMainFrame& main_frame() { return *frame_; }
   CCvnwhiteView& view() { return *view_; }
   std::shared_ptr<CCvnwhiteAutomation> automation_object() const { return automation_; }
+  // The container's side while the document is served embedded (nullptr otherwise).
+  CEmbeddingServer* embedding_server() const { return embedding_.get(); }
 
   // CommandTarget
   bool OnCommand(int id) override;
@@ -58,6 +61,7 @@ class CCvnwhiteApp : public CommandTarget {
   bool CreateFrame();
   void RefreshFrame();
   bool StartAutomation();
+  bool StartEmbedding();
   bool WriteRegistration(bool add);
 
   CCvnwhiteDoc doc_;
@@ -65,6 +69,7 @@ class CCvnwhiteApp : public CommandTarget {
   CCvnwhiteView* view_ = nullptr;  // owned by its window's parent
   std::shared_ptr<CCvnwhiteAutomation> automation_;
   std::unique_ptr<automation::LocalServer> server_;
+  std::unique_ptr<CEmbeddingServer> embedding_;
   std::string program_path_;
   int exit_code_ = 0;
   bool quit_on_close_ = false;
