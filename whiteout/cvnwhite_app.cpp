@@ -72,6 +72,7 @@ bool CCvnwhiteApp::InitInstance(const std::vector<std::string>& args) {
     exit_code_ = WriteRegistration(info.shell == Shell::Register) ? 0 : 1;
     return false;
   }
+  recent_.emplace(4);  // the program's profile keeps the four files opened last
   if (!CreateFrame()) {
     exit_code_ = 1;
     return false;
@@ -85,6 +86,7 @@ bool CCvnwhiteApp::InitInstance(const std::vector<std::string>& args) {
       return false;
     }
     doc_.SetPathName(info.file);
+    AddToRecentFileList(info.file);
   }
   if (info.shell == Shell::Print || info.shell == Shell::PrintTo) {
     exit_code_ = PrintTo(info.printer) ? 0 : 1;
@@ -126,6 +128,11 @@ bool CCvnwhiteApp::StartEmbedding() {
   }
   embedding_ = std::make_unique<CEmbeddingServer>(*this, fd);
   return true;
+}
+
+void CCvnwhiteApp::AddToRecentFileList(const std::string& path) {
+  if (recent_ && !recent_->Add(path))
+    std::cerr << "cvnwhite: cannot write the recent-file list to " << recent_->path() << "\n";
 }
 
 bool CCvnwhiteApp::WriteRegistration(bool add) {
@@ -211,6 +218,7 @@ void CCvnwhiteApp::OnFileOpen() {
   if (!doc_.SaveModified()) return;
   if (doc_.OnOpenDocument(*path)) {
     doc_.SetPathName(*path);
+    AddToRecentFileList(*path);
     doc_.SetModifiedFlag(false);
   }
 }

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "cvnwhite_doc.h"
 #include "main_frame.h"
+#include "recent_file_list.h"
 
 namespace automation {
 class LocalServer;
@@ -38,6 +39,8 @@ class CCvnwhiteApp : public CommandTarget {
   void SetProgramPath(std::string path) { program_path_ = std::move(path); }
 
   CCvnwhiteDoc& document() { return doc_; }
+  // The four files opened last (read at start-up; nothing before InitInstance).
+  const RecentFileList* recent_files() const { return recent_ ? &*recent_ : nullptr; }
   CMainFrame& main_frame() { return *frame_; }
   CCvnwhiteView& view() { return *view_; }
   std::shared_ptr<CCvnwhiteAutomation> automation_object() const { return automation_; }
@@ -63,6 +66,7 @@ class CCvnwhiteApp : public CommandTarget {
   bool StartAutomation();
   bool StartEmbedding();
   bool WriteRegistration(bool add);
+  void AddToRecentFileList(const std::string& path);
 
   CCvnwhiteDoc doc_;
   std::unique_ptr<CMainFrame> frame_;
@@ -70,6 +74,7 @@ class CCvnwhiteApp : public CommandTarget {
   std::shared_ptr<CCvnwhiteAutomation> automation_;
   std::unique_ptr<automation::LocalServer> server_;
   std::unique_ptr<CEmbeddingServer> embedding_;
+  std::optional<RecentFileList> recent_;
   std::string program_path_;
   int exit_code_ = 0;
   bool quit_on_close_ = false;

@@ -18,7 +18,7 @@ TEST(CommandLine, OnePathOrAFlag) {
       {{}, Shell::FileNew, "", "", false},
       {{"/home/pages/page 1.jpg"}, Shell::FileOpen, "/home/pages/page 1.jpg", "", false},
       {{"/Automation"}, Shell::Automation, "", "", false},
-      {{"-EMBEDDING"}, Shell::Automation, "", "", false},
+      {{"-EMBEDDING"}, Shell::Embedding, "", "", false},
       {{"/Regserver"}, Shell::Register, "", "", false},
       {{"/unregserver"}, Shell::Unregister, "", "", false},
       {{"/p", "page.tif"}, Shell::Print, "page.tif", "", false},
