@@ -40,8 +40,10 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
       info.shell = Shell::PrintTo;
     } else if (flag == "dde") {
       info.shell = Shell::Dde;
-    } else if (flag == "automation" || flag == "embedding") {
+    } else if (flag == "automation") {
       info.shell = Shell::Automation;
+    } else if (flag == "embedding") {
+      info.shell = Shell::Embedding;
     } else {
       info.shell = Shell::Unregister;
     }

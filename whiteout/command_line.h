@@ -13,7 +13,8 @@ struct CommandLineInfo {
     FileOpen,     // a page path
     Print,        // /p PATH: print the page on the default printer, then end
     PrintTo,      // /pt PATH PRINTER [DRIVER PORT]: print on that printer (a ".pdf" name: a PDF file)
-    Automation,   // /Automation or /Embedding: serve the automation object, show no window
+    Automation,   // /Automation: serve the automation object, show no window
+    Embedding,    // /Embedding: serve the object to its container (and automation), show no window
     Unregister,   // /Unregserver or /Unregister: remove the class from the registry
     Dde,          // /dde: there is no DDE here; a new document
   };

@@ -13,6 +13,7 @@
 #include "commands.h"
 #include "cvnwhite_view.h"
 #include "document_automation.h"
+#include "embedding_server.h"
 #include "page_printer.h"
 #include "print_dialogs.h"
 #include "registration.h"
@@ -26,6 +27,7 @@ namespace cvnwhite {
 CCvnwhiteApp::CCvnwhiteApp() = default;
 
 CCvnwhiteApp::~CCvnwhiteApp() {
+  embedding_.reset();
   server_.reset();
   automation_.reset();
   frame_.reset();  // the view goes with its window
@@ -71,11 +73,13 @@ bool CCvnwhiteApp::InitInstance(const std::vector<std::string>& args) {
     exit_code_ = RemoveRegistration() ? 0 : 1;
     return false;
   }
+  recent_.emplace(4);  // the program's profile keeps the four files opened last
   if (!CreateFrame()) {
     exit_code_ = 1;
     return false;
   }
   if (info.shell == Shell::Automation) return StartAutomation();
+  if (info.shell == Shell::Embedding) return StartEmbedding();
 
   if (!info.file.empty()) {
     if (!doc_.OnOpenDocument(info.file)) {
@@ -83,6 +87,7 @@ bool CCvnwhiteApp::InitInstance(const std::vector<std::string>& args) {
       return false;
     }
     doc_.SetPathName(info.file);
+    AddToRecentFileList(info.file);
   }
   if (info.shell == Shell::Print || info.shell == Shell::PrintTo) {
     exit_code_ = PrintTo(info.printer) ? 0 : 1;
@@ -108,6 +113,29 @@ bool CCvnwhiteApp::StartAutomation() {
   return true;
 }
 
+bool CCvnwhiteApp::StartEmbedding() {
+  const int fd = automation::EmbeddingChannel::embedding_fd();
+  if (fd < 0) {
+    std::cerr << "cvnwhite: started embedded without a container connection\n";
+    exit_code_ = 1;
+    return false;
+  }
+  // The automation side is served too when the container holds it; the program lives while
+  // its container does and ends when the container lets go or goes away.
+  if (automation::LocalServer::automation_fd() >= 0) {
+    automation_ = std::make_shared<CCvnwhiteAutomation>(doc_);
+    server_ = std::make_unique<automation::LocalServer>(automation_, automation::LocalServer::automation_fd(),
+                                                        [] { QCoreApplication::exit(0); });
+  }
+  embedding_ = std::make_unique<CEmbeddingServer>(*this, fd);
+  return true;
+}
+
+void CCvnwhiteApp::AddToRecentFileList(const std::string& path) {
+  if (recent_ && !recent_->Add(path))
+    std::cerr << "cvnwhite: cannot write the recent-file list to " << recent_->path() << "\n";
+}
+
 // The installer registers the class; the program only takes the entry away (a class that was
 // not registered is no failure).
 bool CCvnwhiteApp::RemoveRegistration() {
@@ -121,6 +149,9 @@ bool CCvnwhiteApp::RemoveRegistration() {
 }
 
 std::optional<bool> CCvnwhiteApp::CommandEnabled(int id) const {
+  if (embedding_) {
+    if (auto enabled = embedding_->CommandEnabled(id)) return enabled;
+  }
   switch (id) {
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
@@ -144,6 +175,11 @@ std::optional<bool> CCvnwhiteApp::CommandEnabled(int id) const {
 }
 
 bool CCvnwhiteApp::OnCommand(int id) {
+  if (embedding_ && embedding_->CommandEnabled(id)) {
+    const bool ran = embedding_->OnCommand(id);
+    RefreshFrame();
+    return ran;
+  }
   switch (id) {
     case ID_FILE_NEW: OnFileNew(); break;
     case ID_FILE_OPEN: OnFileOpen(); break;
@@ -177,6 +213,7 @@ void CCvnwhiteApp::OnFileOpen() {
   if (!doc_.SaveModified()) return;
   if (doc_.OnOpenDocument(*path)) {
     doc_.SetPathName(*path);
+    AddToRecentFileList(*path);
     doc_.SetModifiedFlag(false);
   }
 }
@@ -190,8 +227,9 @@ void CCvnwhiteApp::OnAppExit() {
 void CCvnwhiteApp::OnAppAbout() {
   auto* about = new CAboutDlg(frame_.get());
   about->setAttribute(Qt::WA_DeleteOnClose);
-  // Modal to the window, but without a loop of its own, so nothing waits on it.
-  about->open();
+  // Modal to the whole program, but without a loop of its own, so nothing waits on it.
+  about->setWindowModality(Qt::ApplicationModal);
+  about->show();
 }
 
 void CCvnwhiteApp::OnFilePrint() {

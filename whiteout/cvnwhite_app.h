@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "cvnwhite_doc.h"
 #include "main_frame.h"
+#include "recent_file_list.h"
 
 namespace automation {
 class LocalServer;
@@ -19,6 +20,7 @@ namespace cvnwhite {
 
 class CCvnwhiteView;
 class CCvnwhiteAutomation;
+class CEmbeddingServer;
 
 class CCvnwhiteApp : public CommandTarget {
  public:
@@ -35,9 +37,13 @@ class CCvnwhiteApp : public CommandTarget {
   void SetQuitOnClose(bool quit) { quit_on_close_ = quit; }
 
   CCvnwhiteDoc& document() { return doc_; }
+  // The four files opened last (read at start-up; nothing before InitInstance).
+  const RecentFileList* recent_files() const { return recent_ ? &*recent_ : nullptr; }
   CMainFrame& main_frame() { return *frame_; }
   CCvnwhiteView& view() { return *view_; }
   std::shared_ptr<CCvnwhiteAutomation> automation_object() const { return automation_; }
+  // The container's side while the document is served embedded (nullptr otherwise).
+  CEmbeddingServer* embedding_server() const { return embedding_.get(); }
 
   // CommandTarget
   bool OnCommand(int id) override;
@@ -57,12 +63,17 @@ class CCvnwhiteApp : public CommandTarget {
   void RefreshFrame();
   bool StartAutomation();
   bool RemoveRegistration();
+  bool StartEmbedding();
+  void AddToRecentFileList(const std::string& path);
 
   CCvnwhiteDoc doc_;
   std::unique_ptr<CMainFrame> frame_;
   CCvnwhiteView* view_ = nullptr;  // owned by its window's parent
   std::shared_ptr<CCvnwhiteAutomation> automation_;
   std::unique_ptr<automation::LocalServer> server_;
+  std::unique_ptr<CEmbeddingServer> embedding_;
+  std::optional<RecentFileList> recent_;
+  std::string program_path_;
   int exit_code_ = 0;
   bool quit_on_close_ = false;
 };

@@ -70,6 +70,8 @@ class CCvnwhiteDoc {
   // Before the document is replaced or the program ends: asks whether to save a modified
   // document. False when the user cancels (or the save failed).
   bool SaveModified();
+  // The stored form for a container: nothing is written into its storage.
+  std::string Serialize() const { return {}; }
 
   // --- views and the program -----------------------------------------------------------------
   void AddView(DocumentView* view);

@@ -12,6 +12,7 @@
 #include "commands.h"
 #include "resources.h"
 #include "scroll_frame.h"
+#include "server_resources.h"
 #include "ui/keys.h"
 #include "ui/qt_bridge.h"
 
@@ -33,7 +34,8 @@ CMainFrame::CMainFrame(CommandTarget& target) : target_(target), scroll_frame_(n
   setObjectName("MainFrame");
   setWindowIcon(QIcon(ProgramIcon()));
   setCentralWidget(scroll_frame_);
-  BuildMenus();
+  accelerators_ = MainAccelerators();
+  BuildMenus(MainMenus());
   BuildToolbar();
   BuildStatusBar();
   SetDocumentTitle(std::string(kUntitled));
@@ -53,8 +55,17 @@ QAction* CMainFrame::AddAction(int id, const QString& text, bool toolbar) {
   return action;
 }
 
-void CMainFrame::BuildMenus() {
-  for (const Menu& menu : MainMenus()) {
+void CMainFrame::SetResources(std::span<const Menu> menus, std::span<const Accelerator> accelerators) {
+  for (auto& [id, action] : menu_actions_) delete action;
+  menu_actions_.clear();
+  menuBar()->clear();
+  BuildMenus(menus);
+  accelerators_ = accelerators;
+  UpdateCommandUI();
+}
+
+void CMainFrame::BuildMenus(std::span<const Menu> menus) {
+  for (const Menu& menu : menus) {
     QMenu* m = menuBar()->addMenu(ui::ToQString(std::string(menu.title)));
     connect(m, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
     for (const MenuEntry& entry : menu.entries) {
@@ -135,7 +146,7 @@ bool CMainFrame::RunCommand(int id) {
 }
 
 bool CMainFrame::HandleAccelerator(unsigned modifiers, unsigned virtual_key) {
-  const int id = AcceleratorCommand(modifiers, virtual_key);
+  const int id = AcceleratorIn(accelerators_, modifiers, virtual_key);
   if (id == 0) return false;
   RunCommand(id);
   return true;

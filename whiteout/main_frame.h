@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ class QToolBar;
 namespace cvnwhite {
 
 class ScrollFrame;
+struct Menu;
+struct Accelerator;
 
 class CommandTarget {
  public:
@@ -45,6 +48,8 @@ class CMainFrame : public QMainWindow {
   void SetDocumentTitle(const std::string& title);
   // True when the key was an accelerator (its command runs when enabled).
   bool HandleAccelerator(unsigned modifiers, unsigned virtual_key);
+  // Replaces the menu bar and the accelerator table (the embedded and in-place states').
+  void SetResources(std::span<const Menu> menus, std::span<const Accelerator> accelerators);
   // Runs a command as a menu would: only when enabled; false when it did not run.
   bool RunCommand(int id);
 
@@ -60,7 +65,7 @@ class CMainFrame : public QMainWindow {
 
  private:
   QAction* AddAction(int id, const QString& text, bool toolbar);
-  void BuildMenus();
+  void BuildMenus(std::span<const Menu> menus);
   void BuildToolbar();
   void BuildStatusBar();
 
@@ -70,6 +75,7 @@ class CMainFrame : public QMainWindow {
   QLabel* message_pane_ = nullptr;
   std::vector<QLabel*> indicators_;
   std::map<int, QAction*> menu_actions_;
+  std::span<const Accelerator> accelerators_;
   std::map<int, QAction*> toolbar_actions_;
   std::function<bool()> close_check_;
   std::function<void()> closed_;

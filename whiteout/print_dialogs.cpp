@@ -1,6 +1,8 @@
 #include "print_dialogs.h"
 
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QString>
 
@@ -18,6 +20,39 @@ bool QtPrintDialogService::ChoosePrinter(QWidget* owner, QPrinter& printer) {
   QPrintDialog dialog(&printer, owner);
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   return dialog.exec() == QDialog::Accepted;
+}
+
+bool PrintDialogService::SetupPrinter(QWidget* owner, QPrinter& printer) {
+  QPrintDialog dialog(&printer, owner);
+  dialog.setWindowTitle(QStringLiteral("Print Setup"));
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  return dialog.exec() == QDialog::Accepted;
+}
+
+void PrintDialogService::ShowPreview(QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  QPrintPreviewDialog dialog(&printer, owner);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&paint](QPrinter* p) { paint(*p); });
+  dialog.exec();
+}
+
+bool ScriptedPrintDialogService::SetupPrinter(QWidget* owner, QPrinter& printer) {
+  return ChoosePrinter(owner, printer);
+}
+
+void ScriptedPrintDialogService::ShowPreview(QWidget*, QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+  ++previews_shown_;
+  QPrintPreviewWidget preview(&printer);
+  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &preview, [&paint](QPrinter* p) { paint(*p); });
+  preview.setAttribute(Qt::WA_DontShowOnScreen);
+  preview.resize(600, 800);
+  preview.setViewMode(QPrintPreviewWidget::SinglePageView);
+  preview.fitInView();
+  preview.show();
+  preview.updatePreview();
+  if (previews_.empty()) return;
+  const std::string path = std::move(previews_.front());
+  previews_.pop_front();
+  preview.grab().save(QString::fromStdString(path), "PNG");
 }
 
 bool ScriptedPrintDialogService::ChoosePrinter(QWidget*, QPrinter& printer) {

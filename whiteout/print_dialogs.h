@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,10 @@ class PrintDialogService {
   virtual ~PrintDialogService() = default;
   // Sets up the printer; false when the user cancels.
   virtual bool ChoosePrinter(QWidget* owner, QPrinter& printer) = 0;
+  // Print Setup: chooses the printer later prints go to; false when the user cancels.
+  virtual bool SetupPrinter(QWidget* owner, QPrinter& printer);
+  // Print Preview: shows the pages that paint draws on the printer, modal to the owner.
+  virtual void ShowPreview(QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint);
 };
 
 // Qt's print dialog, modal to the owner.
@@ -30,10 +35,18 @@ class ScriptedPrintDialogService : public PrintDialogService {
  public:
   void QueueAnswer(std::optional<std::string> pdf_path) { answers_.push_back(std::move(pdf_path)); }
   bool ChoosePrinter(QWidget* owner, QPrinter& printer) override;
+  // Takes the next answer as ChoosePrinter does.
+  bool SetupPrinter(QWidget* owner, QPrinter& printer) override;
+  // Lays the pages out in a real preview, headless; with a picture queued, saves what it shows.
+  void ShowPreview(QWidget* owner, QPrinter& printer, const std::function<void(QPrinter&)>& paint) override;
+  void QueuePreviewPicture(std::string png_path) { previews_.push_back(std::move(png_path)); }
   int requests() const { return requests_; }
+  int previews_shown() const { return previews_shown_; }
 
  private:
   std::deque<std::optional<std::string>> answers_;
+  std::deque<std::string> previews_;
+  int previews_shown_ = 0;
   int requests_ = 0;
 };
 

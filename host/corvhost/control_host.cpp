@@ -22,6 +22,7 @@
 #include "automation/property_bag.h"
 #include "automation/windowed_control.h"
 #include "describe.h"
+#include "embedding_container.h"
 #include "input_simulator.h"
 #include "output.h"
 #include "property_frame.h"
@@ -94,6 +95,7 @@ ControlHost::ControlHost()
       dialogs_(std::make_unique<ScriptedDialogs>()),
       menus_(std::make_unique<ScriptedMenus>()),
       frame_(std::make_unique<PropertyFrame>()),
+      embedding_(std::make_unique<EmbeddingContainer>(*container_)),
       site_([this](DispId id) { return property_name(id); }, [this](QSize size) { resize(size); }) {
     container_->setWindowTitle(QStringLiteral("corvhost"));
     site_.set_container(container_.get());
@@ -114,6 +116,7 @@ ControlHost::ControlHost()
 }
 
 ControlHost::~ControlHost() {
+    embedding_.reset();
     release();
     ui::SetDialogService(previous_dialogs_);
 }
@@ -160,6 +163,7 @@ void ControlHost::run(const Command& c) {
 
 void ControlHost::dispatch(const Command& c) {
     const std::string& v = c.verb;
+    if (embedding_->run(c)) return;
     if (v == "create") create(c);
     else if (v == "release") {
         if (!firing_.empty()) fault("release inside an event handler");
@@ -234,6 +238,7 @@ void ControlHost::dispatch(const Command& c) {
 }
 
 Dispatch& ControlHost::control() {
+    if (!control_ && embedding_->object()) return *embedding_->object();
     if (!control_) fault("no control: create one first");
     return *control_;
 }
@@ -268,7 +273,7 @@ void ControlHost::create(const Command& c) {
 }
 
 std::pair<std::shared_ptr<Dispatch>, std::string> ControlHost::resolve(const std::string& name) {
-    std::shared_ptr<Dispatch> object = control_;
+    std::shared_ptr<Dispatch> object = control_ ? control_ : embedding_->object();
     if (!object) fault("no control: create one first");
     std::string rest = name;
     for (size_t dot; (dot = rest.find('.')) != std::string::npos;) {

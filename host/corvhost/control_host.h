@@ -23,6 +23,7 @@ class DialogService;
 
 namespace corvhost {
 
+class EmbeddingContainer;
 class InputSimulator;
 class PropertyFrame;
 class ScriptedDialogs;
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<ScriptedDialogs> dialogs_;
     std::unique_ptr<ScriptedMenus> menus_;
     std::unique_ptr<PropertyFrame> frame_;
+    std::unique_ptr<EmbeddingContainer> embedding_;  // an object embedded by a program of its own
     std::unique_ptr<os::FakeClock> clock_;  // the script's clock, offered to the controls
     ui::DialogService* previous_dialogs_ = nullptr;
     HostSite site_;

@@ -18,7 +18,7 @@ TEST(CommandLine, OnePathOrAFlag) {
       {{}, Shell::FileNew, "", "", false},
       {{"/home/pages/page 1.jpg"}, Shell::FileOpen, "/home/pages/page 1.jpg", "", false},
       {{"/Automation"}, Shell::Automation, "", "", false},
-      {{"-EMBEDDING"}, Shell::Automation, "", "", false},
+      {{"-EMBEDDING"}, Shell::Embedding, "", "", false},
       {{"/unregserver"}, Shell::Unregister, "", "", false},
       {{"-Unregister"}, Shell::Unregister, "", "", false},
       // The program never registers itself: this is no flag of its own, so it names a page.

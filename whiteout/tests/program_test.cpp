@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "automation/class_loader.h"
 #include "automation/error.h"
@@ -120,6 +121,34 @@ TEST_F(Program, TheInstallerRegistersTheAutomationClassAndOpenPictureAlwaysGives
   const RunResult unreg = RunProgram({"/Unregserver"}, env);
   EXPECT_EQ(unreg.exit_code, 0);
   EXPECT_FALSE(automation::Registry(registry_file).find("Cvnwhite.Document").has_value());
+}
+
+}  // namespace
+}  // namespace cvnwhite::testing
+
+namespace cvnwhite::testing {
+namespace {
+
+// The profile keeps the four pages opened last, newest first, each once; a page that could not
+// be opened is not listed.
+TEST_F(Program, ThePagesOpenedLastAreKeptInTheProfile) {
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_CONFIG_HOME", QString::fromStdString(dir_ / "config"));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const std::string script = dir_ / "quit.cvnwhite";
+  std::ofstream(script) << "quit\n";
+  std::vector<std::string> pages;
+  for (int i = 0; i < 5; ++i) {
+    pages.push_back(dir_ / ("page" + std::to_string(i) + ".png"));
+    WritePng(pages.back(), 20, 10);
+  }
+  for (const std::string& page : {pages[0], pages[1], pages[2], pages[1], pages[3], pages[4], dir_ / "missing.png"})
+    RunProgram({QString::fromStdString(page), "--script", QString::fromStdString(script)}, env);
+  std::ifstream profile(dir_ / "config/corvane/cvnwhite.ini");
+  std::stringstream text;
+  text << profile.rdbuf();
+  EXPECT_EQ(text.str(), "[Recent File List]\nFile1=" + pages[4] + "\nFile2=" + pages[3] + "\nFile3=" + pages[1] +
+                            "\nFile4=" + pages[2] + "\n");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include <QSocketNotifier>
 
+#include "automation/embedding_channel.h"
 #include "automation/error.h"
 #include "automation/literal.h"
 
@@ -267,7 +268,11 @@ void LocalServer::answer(const std::string& request) {
     write_all(fd_, reply + "\n");
 }
 
-std::shared_ptr<Dispatch> start_local_server(const ClassEntry& entry) {
+namespace {
+
+// Starts PROGRAM FLAG with the automation socket as descriptor 3 and, when embedding_end is
+// given, that socket as descriptor 4; returns the object once it has told its type.
+std::shared_ptr<Dispatch> spawn_server(const ClassEntry& entry, const std::string& flag_text, int embedding_end) {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) cannot_start(entry, std::strerror(errno));
     // Kept clear of descriptor 3, so that the child's copy is a real duplicate.
@@ -279,16 +284,23 @@ std::shared_ptr<Dispatch> start_local_server(const ClassEntry& entry) {
         if (std::strncmp(*e, kFdVariable, std::strlen(kFdVariable)) != 0) environment.emplace_back(*e);
     }
     environment.push_back(std::string(kFdVariable) + "=" + std::to_string(kChildFd));
+    if (embedding_end >= 0) {
+        std::erase_if(environment, [](const std::string& e) {
+            return e.rfind(std::string(kEmbeddingFdVariable) + "=", 0) == 0;
+        });
+        environment.push_back(std::string(kEmbeddingFdVariable) + "=" + std::to_string(kEmbeddingChildFd));
+    }
     std::vector<char*> envp;
     for (auto& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string program = entry.program.string();
-    std::string flag = "/Automation";
+    std::string flag = flag_text;
     char* argv[] = {program.data(), flag.data(), nullptr};
 
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_adddup2(&files, child_end, kChildFd);
+    if (embedding_end >= 0) posix_spawn_file_actions_adddup2(&files, embedding_end, kEmbeddingChildFd);
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, program.c_str(), &files, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&files);
@@ -304,6 +316,29 @@ std::shared_ptr<Dispatch> start_local_server(const ClassEntry& entry) {
         cannot_start(entry, program + " did not answer as an automation server");
     }
     return remote;
+}
+
+}  // namespace
+
+std::shared_ptr<Dispatch> start_local_server(const ClassEntry& entry) { return spawn_server(entry, "/Automation", -1); }
+
+EmbeddedServer start_embedded_server(const ClassEntry& entry) {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) cannot_start(entry, std::strerror(errno));
+    // Kept clear of descriptors 3 and 4, so that the child's copies are real duplicates.
+    const int child_end = ::fcntl(ends[1], F_DUPFD_CLOEXEC, 10);
+    ::close(ends[1]);
+    EmbeddedServer server;
+    try {
+        server.object = spawn_server(entry, "/Embedding", child_end);
+    } catch (...) {
+        ::close(child_end);
+        ::close(ends[0]);
+        throw;
+    }
+    ::close(child_end);
+    server.channel_fd = ends[0];
+    return server;
 }
 
 }  // namespace automation
