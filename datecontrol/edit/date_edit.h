@@ -44,6 +44,13 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
   void ShowCheckBox(bool show) override;
   void EnableWindow(bool enable) override;
   void RedrawNow() override;
+  // The window side that this edit answers from its own window.
+  ui::Window* GetWindow() const override { return const_cast<CDateEdit*>(this); }
+  bool HasFocus() const override { return ui::Edit::HasFocus(); }
+  void TakeFocus() override { SetFocus(); }
+  void Copy() override { ui::Edit::Copy(); }
+  std::string GetText() const override { return GetWindowText(); }
+  void GetSel(int& begin, int& end) const override { ui::Edit::GetSel(begin, end); }
 
   // --- the edit's own operations ----------------------------------------------------------
   double GetDate() const { return date_; }

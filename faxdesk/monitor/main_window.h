@@ -11,13 +11,15 @@
 
 #include <QMainWindow>
 
+#include "fax/fax_service.h"
+
 class QAction;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace fax { class FaxControl; class FaxService; class PrintCapture; }
+namespace fax { class FaxControl; class PrintCapture; }
 namespace automation { struct MemberInfo; class Variant; }
 
 namespace faxdesk {

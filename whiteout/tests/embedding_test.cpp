@@ -85,7 +85,7 @@ class Embedding : public ::testing::Test {
     env_.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess reg;
     reg.setProcessEnvironment(env_);
-    reg.start(CVNWHITE_PROGRAM, {"/Regserver"});
+    reg.start(CVNWHITE_INSTALLER, {CVNWHITE_PROGRAM});
     ASSERT_TRUE(reg.waitForFinished(30000));
     ASSERT_EQ(reg.exitCode(), 0);
     // A page of one colour, so that what the container shows of it can be told apart.
