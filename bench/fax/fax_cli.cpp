@@ -10,10 +10,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_fax_cli OUT.fmf IN[+IN...] STATS\n");
         return 2;
     }
-    const long long before = fax_bench::heap_live();
-    fax_bench::reset_heap_peak();
+    const long long before = heap_meter::Live();
+    heap_meter::ResetPeak();
     const fax::ImportResult result = fax::import_files(argv[1], argv[2]);
-    const long long peak = fax_bench::heap_peak() - before;
+    const long long peak = heap_meter::Peak() - before;
     if (!result.ok) {
         std::fprintf(stderr, "bench_fax_cli: %s\n", result.error.c_str());
         return 1;

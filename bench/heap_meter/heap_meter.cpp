@@ -1,5 +1,5 @@
 // Counts the bytes the process holds on the heap and the most it held, by standing in front of
-// glibc's allocator. Linked into the command-line program only, never into the editor.
+// glibc's allocator. Linked into the benchmarks' command-line programs only.
 #include "heap_meter.h"
 
 #include <malloc.h>
