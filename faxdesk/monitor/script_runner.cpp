@@ -24,6 +24,8 @@
 #include "fax/print_capture.h"
 #include "forms.h"
 #include "main_window.h"
+#include "form_timer.h"
+#include "modem_script_commands.h"
 #include "os/profile.h"
 #include "settings.h"
 #include "ui/dialogs.h"
@@ -96,6 +98,7 @@ class Runner {
 public:
     Runner(FrmMain& window, const std::vector<std::string>& lines) : window_(window), lines_(lines) {
         previous_ = ui::SetDialogService(&dialogs_);
+        FormTimer::UseScriptClock(true);  // the forms' timers tick only on `advance`
         window_.FaxMan1().connect_events([](const automation::MemberInfo& event, std::span<automation::Variant> args) {
             std::string text;
             for (const auto& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a);
@@ -231,6 +234,7 @@ private:
         } else if (c == "file") {
             dialogs_.QueueFileAnswer(Arg(w, 1) == "cancel" ? std::nullopt : std::optional<std::string>(w[1]));
         } else if (c == "advance") {
+            AdvanceModemTimer(std::stol(Arg(w, 1)));
             long ms = std::stol(Arg(w, 1)) + carried_ms_;
             while (ms >= 2000 && window_.Timer1()->isActive()) {
                 ms -= 2000;
@@ -325,6 +329,7 @@ private:
             Print("saved " + w[2]);
         } else if (c == "quit") {
             window_.close();  // the shut-down writes; later lines may print what they left
+        } else if (RunModemCommand(window_, w)) {
         } else {
             throw std::runtime_error("unknown command " + c);
         }
