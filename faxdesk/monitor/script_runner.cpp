@@ -60,8 +60,11 @@ public:
 QWidget* FindWidget(const std::string& name) {
     const QString wanted = QString::fromStdString(name);
     for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName().isEmpty()) continue;  // an unloaded form, deleted once its events are done
         if (top->objectName() == wanted) return top;
-        if (auto* w = top->findChild<QWidget*>(wanted)) return w;
+        // Not a control of an unloaded form, which stays a child of its owner until it is deleted.
+        for (QWidget* w : top->findChildren<QWidget*>(wanted))
+            if (!w->window()->objectName().isEmpty()) return w;
     }
     return nullptr;
 }
