@@ -21,6 +21,7 @@
 //   print NAME            print the text of NAME
 //   snapshot NAME FILE    save a picture of the window NAME
 //   quit                  close the main window
+// The modem form's commands (close, pick, config, device, setdevice) are in modem_script_commands.h.
 // Words with blanks are written in double quotes.
 #pragma once
 
