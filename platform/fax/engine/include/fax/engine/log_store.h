@@ -27,6 +27,14 @@ public:
     bool delete_log(std::int64_t id);
     // Entries meeting the condition (empty: all), oldest first.
     std::vector<LogEntry> logs(const SqlCondition& condition);
+    // At most `limit` of those entries, the first after the entry `after_id`: one slice of a
+    // long log, read in slices without holding the store between them.
+    std::vector<LogEntry> logs_after(const SqlCondition& condition, std::int64_t after_id, std::size_t limit);
+    // The statement logs() runs; its "?" take the condition's parameters in order.
+    static std::string logs_statement(const SqlCondition& condition);
+    // Adds the entries in one transaction (a store filled at once, e.g. an imported log); all
+    // or none are added. A pending one is due at its send_date.
+    void add_logs(const std::vector<LogEntry>& entries);
     // Pending entries due at `now`: high priority first, then by when they are due.
     std::vector<LogEntry> due_jobs(const std::string& now);
     // Entries left "sending" by an engine that stopped: made pending again.
