@@ -267,8 +267,9 @@ std::vector<LogEntry> LogStore::logs(const SqlCondition& condition) {
 
 std::vector<LogEntry> LogStore::logs_after(const SqlCondition& condition, std::int64_t after_id,
                                            std::size_t limit) {
-    // The id bound comes first so that SQLite walks the rowid from there.
-    std::string sql = std::string("SELECT ") + kLogColumns + " FROM fax_log WHERE id > ?";
+    // SQLite walks the rowid from the bound on: no index, or each slice would sort its
+    // matches anew, and the slices together read the table once.
+    std::string sql = std::string("SELECT ") + kLogColumns + " FROM fax_log NOT INDEXED WHERE id > ?";
     if (!condition.sql.empty()) sql += " AND (" + condition.sql + ")";
     sql += " ORDER BY id LIMIT ?";
     Statement s(db_, sql);
