@@ -17,6 +17,7 @@
 #include "fax/fax_control_errors.h"
 #include "fax/log_filter.h"
 #include "fax_log_grid.h"
+#include "retired_rows.h"
 
 namespace fax {
 
@@ -94,6 +95,7 @@ FaxControl::FaxControl(std::shared_ptr<FaxService> service)
     for (int c = 0; c < kLogColumnCount; ++c) col_name_[c] = kLogColumns[c].header;
     DeclareMembers();
     // The rest of a long view is read a slice at a time from the event loop.
+    retired_ = std::make_unique<RetiredRows>();
     slice_timer_ = std::make_unique<QTimer>();
     slice_timer_->setSingleShot(true);
     slice_timer_->setInterval(0);
@@ -222,11 +224,12 @@ void FaxControl::ShowView() { OpenView(ViewCondition(view_, nullptr)); }
 
 void FaxControl::OpenView(const SqlCondition& condition) {
     LogSliceReader reader(*service_, condition);
-    std::vector<LogEntry> first = ServiceCall([&] { return reader.Next(); });
+    std::vector<LogEntry> slice = ServiceCall([&] { return reader.Next(); });
+    std::deque<LogEntry> first(std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
     // From here on only the new view's rows are shown; a reading of the old one ends unread.
     reader_ = std::move(reader);
-    rows_ = std::move(first);
-    reread_.clear();
+    retired_->Retire(std::exchange(rows_, std::move(first)));
+    retired_->Retire(std::exchange(reread_, {}));
     read_again_ = false;
     load_error_.clear();
     loading_ = reader_.AtEnd() ? Loading::Idle : Loading::View;
@@ -246,7 +249,8 @@ void FaxControl::Refresh() {
         return;
     }
     LogSliceReader reader(*service_, ViewCondition(view_, nullptr));
-    std::vector<LogEntry> first = ServiceCall([&] { return reader.Next(); });
+    std::vector<LogEntry> slice = ServiceCall([&] { return reader.Next(); });
+    std::deque<LogEntry> first(std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
     if (reader.AtEnd()) {
         TakeRows(std::move(first));
         return;
@@ -267,7 +271,7 @@ void FaxControl::ReadNextSlice() {
         // What was shown stays; the grid says why the view is not complete.
         load_error_ = e.what();
         loading_ = Loading::Idle;
-        reread_.clear();
+        retired_->Retire(std::exchange(reread_, {}));
         read_again_ = false;
         if (grid_) grid_->Invalidate();
         return;
@@ -297,8 +301,8 @@ void FaxControl::ReadNextSlice() {
     }
 }
 
-void FaxControl::TakeRows(std::vector<LogEntry> rows) {
-    rows_ = std::move(rows);
+void FaxControl::TakeRows(std::deque<LogEntry> rows) {
+    retired_->Retire(std::exchange(rows_, std::move(rows)));
     load_error_.clear();
     if (auto row = RowOf(selected_id_)) {
         selected_row_ = *row;

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,7 @@ class QWidget;
 namespace fax {
 
 class FaxLogGrid;
+class RetiredRows;
 
 class FaxControl : public automation::DispatchObject, public automation::WindowedControl {
 public:
@@ -101,7 +103,8 @@ public:
     void DeleteLogEntry(std::int32_t row);
     std::int16_t Action() const { return action_; }
     void SetAction(std::int16_t action);
-    const std::vector<LogEntry>& Rows() const { return rows_; }
+    // A deque: a long view grows without moving the rows it holds.
+    const std::deque<LogEntry>& Rows() const { return rows_; }
     // The entry of a row; automation error 381 for a row outside the view.
     const LogEntry& Row(std::int32_t row) const;
     // Reads the view again from the service (the notices do this by themselves); a view of
@@ -170,7 +173,7 @@ private:
     // Reads the first slice of a view (throwing before anything changes), then shows it.
     void OpenView(const SqlCondition& condition);
     // The rows of a complete reading, the selection and the current row kept on their entries.
-    void TakeRows(std::vector<LogEntry> rows);
+    void TakeRows(std::deque<LogEntry> rows);
     // Takes a deleted entry out of the rows shown and of a reading in progress.
     void DropEntry(std::int64_t id);
     void ReadNextSlice();
@@ -189,14 +192,15 @@ private:
     int view_ = viewPending;
     std::string log_query_;
     SqlCondition query_condition_;
-    std::vector<LogEntry> rows_;
+    std::deque<LogEntry> rows_;
     enum class Loading { Idle, View, Reread };
     Loading loading_ = Loading::Idle;
     LogSliceReader reader_;
-    std::vector<LogEntry> reread_;   // the rows of a Reread so far
+    std::deque<LogEntry> reread_;   // the rows of a Reread so far
     bool read_again_ = false;        // a change came during a reading
     std::string load_error_;
     std::unique_ptr<QTimer> slice_timer_;
+    std::unique_ptr<RetiredRows> retired_;  // old rows, freed a part at a time
     std::optional<std::int64_t> selected_id_;
     std::int32_t selected_row_ = -1;
     std::optional<std::int64_t> current_id_;
