@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,7 @@
 #include "fax/fax_control_errors.h"
 #include "fax/log_filter.h"
 #include "fax_log_grid.h"
+#include "retired_rows.h"
 
 namespace fax {
 
@@ -92,6 +94,12 @@ FaxControl::FaxControl(std::shared_ptr<FaxService> service)
     col_width_.fill(kDefaultColWidth);
     for (int c = 0; c < kLogColumnCount; ++c) col_name_[c] = kLogColumns[c].header;
     DeclareMembers();
+    // The rest of a long view is read a slice at a time from the event loop.
+    retired_ = std::make_unique<RetiredRows>();
+    slice_timer_ = std::make_unique<QTimer>();
+    slice_timer_->setSingleShot(true);
+    slice_timer_->setInterval(0);
+    QObject::connect(slice_timer_.get(), &QTimer::timeout, [this] { ReadNextSlice(); });
     // Notices from another thread are carried over to this one; the target's deletion drops
     // any still on the way.
     QPointer<QObject> target = notice_target_.get();
@@ -109,6 +117,7 @@ FaxControl::FaxControl(std::shared_ptr<FaxService> service)
 
 FaxControl::~FaxControl() {
     service_->Unsubscribe(subscription_);
+    slice_timer_.reset();
     notice_target_.reset();
     destroy_window();
 }
@@ -185,8 +194,9 @@ SqlCondition FaxControl::ViewCondition(int view, const SqlCondition* query) cons
 void FaxControl::SetLog(std::int16_t view) {
     if (view < viewPending || view > viewQuery)
         throw Error(ErrorCode::InvalidPropertyValue, "Log is 0 (Pending) to 5 (Query)");
+    // A view that cannot be read leaves the view as it was.
+    OpenView(ViewCondition(view, nullptr));
     view_ = view;
-    ShowView();
 }
 
 void FaxControl::SetLogQuery(const std::string& filter) {
@@ -198,9 +208,9 @@ void FaxControl::SetLogQuery(const std::string& filter) {
         throw Error(kErrBadFilter, std::string("Invalid log filter: ") + e.what() + " at position " +
                                        std::to_string(e.position() + 1));
     }
+    if (view_ == viewQuery) OpenView(condition);
     log_query_ = filter;
     query_condition_ = std::move(condition);
-    if (view_ == viewQuery) ShowView();
 }
 
 std::optional<std::int32_t> FaxControl::RowOf(std::optional<std::int64_t> id) const {
@@ -210,9 +220,22 @@ std::optional<std::int32_t> FaxControl::RowOf(std::optional<std::int64_t> id) co
     return std::nullopt;
 }
 
-void FaxControl::ShowView() {
+void FaxControl::ShowView() { OpenView(ViewCondition(view_, nullptr)); }
+
+void FaxControl::OpenView(const SqlCondition& condition) {
+    LogSliceReader reader(*service_, condition);
+    std::vector<LogEntry> slice = ServiceCall([&] { return reader.Next(); });
+    std::deque<LogEntry> first(std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
+    // From here on only the new view's rows are shown; a reading of the old one ends unread.
+    reader_ = std::move(reader);
+    retired_->Retire(std::exchange(rows_, std::move(first)));
+    retired_->Retire(std::exchange(reread_, {}));
+    read_again_ = false;
+    load_error_.clear();
+    loading_ = reader_.AtEnd() ? Loading::Idle : Loading::View;
+    if (loading_ != Loading::Idle) slice_timer_->start();
+    else slice_timer_->stop();
     // A new view starts without a selection.
-    rows_ = ServiceCall([&] { return service_->Logs(ViewCondition(view_, nullptr)); });
     selected_id_.reset();
     selected_row_ = -1;
     current_id_.reset();
@@ -220,7 +243,67 @@ void FaxControl::ShowView() {
 }
 
 void FaxControl::Refresh() {
-    rows_ = ServiceCall([&] { return service_->Logs(ViewCondition(view_, nullptr)); });
+    if (loading_ != Loading::Idle) {
+        // Rows already read may have changed: the view is read once more after this reading.
+        read_again_ = true;
+        return;
+    }
+    LogSliceReader reader(*service_, ViewCondition(view_, nullptr));
+    std::vector<LogEntry> slice = ServiceCall([&] { return reader.Next(); });
+    std::deque<LogEntry> first(std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
+    if (reader.AtEnd()) {
+        TakeRows(std::move(first));
+        return;
+    }
+    // The rows shown stay until the new reading is complete.
+    reader_ = std::move(reader);
+    reread_ = std::move(first);
+    loading_ = Loading::Reread;
+    slice_timer_->start();
+}
+
+void FaxControl::ReadNextSlice() {
+    if (loading_ == Loading::Idle) return;
+    std::vector<LogEntry> slice;
+    try {
+        slice = reader_.Next();
+    } catch (const ServiceError& e) {
+        // What was shown stays; the grid says why the view is not complete.
+        load_error_ = e.what();
+        loading_ = Loading::Idle;
+        retired_->Retire(std::exchange(reread_, {}));
+        read_again_ = false;
+        if (grid_) grid_->Invalidate();
+        return;
+    }
+    if (loading_ == Loading::View) {
+        const auto first_new = static_cast<std::int32_t>(rows_.size());
+        rows_.insert(rows_.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
+        if (grid_ && !slice.empty()) grid_->RowsAppended(first_new);
+    } else {
+        reread_.insert(reread_.end(), std::make_move_iterator(slice.begin()), std::make_move_iterator(slice.end()));
+    }
+    if (!reader_.AtEnd()) {
+        slice_timer_->start();
+        return;
+    }
+    const bool reread = loading_ == Loading::Reread;
+    loading_ = Loading::Idle;
+    load_error_.clear();
+    if (reread) TakeRows(std::exchange(reread_, {}));
+    if (std::exchange(read_again_, false)) {
+        try {
+            Refresh();
+        } catch (const Error& e) {
+            load_error_ = e.description();
+            if (grid_) grid_->Invalidate();
+        }
+    }
+}
+
+void FaxControl::TakeRows(std::deque<LogEntry> rows) {
+    retired_->Retire(std::exchange(rows_, std::move(rows)));
+    load_error_.clear();
     if (auto row = RowOf(selected_id_)) {
         selected_row_ = *row;
     } else if (selected_row_ >= 0 && !rows_.empty()) {
@@ -232,6 +315,22 @@ void FaxControl::Refresh() {
         selected_id_.reset();
     }
     if (!RowOf(current_id_)) current_id_.reset();
+    if (grid_) grid_->RowsChanged();
+}
+
+void FaxControl::DropEntry(std::int64_t id) {
+    std::erase_if(reread_, [id](const LogEntry& e) { return e.id == id; });
+    const auto row = RowOf(id);
+    if (!row) return;
+    rows_.erase(rows_.begin() + *row);
+    if (current_id_ == id) current_id_.reset();
+    if (selected_id_ == id) {
+        // The row now at its place takes the selection.
+        selected_row_ = std::min<std::int32_t>(selected_row_, LogEntries() - 1);
+        selected_id_ = selected_row_ < 0 ? std::nullopt : std::optional<std::int64_t>(rows_[selected_row_].id);
+    } else if (selected_row_ > *row) {
+        --selected_row_;
+    }
     if (grid_) grid_->RowsChanged();
 }
 
@@ -261,6 +360,8 @@ void FaxControl::DeleteLogEntry(std::int32_t row) {
         throw Error(kErrNoLogEntry, "No log entry at row " + std::to_string(row));
     const std::int64_t id = rows_[row].id;
     const bool deleted = ServiceCall([&] { return service_->DeleteLogEntry(id); });
+    // The row goes at once, also while a longer view is being read again.
+    DropEntry(id);
     Refresh();
     if (!deleted) throw Error(kErrNoLogEntry, "The log entry is gone already");
 }

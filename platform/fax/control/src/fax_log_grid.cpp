@@ -71,6 +71,10 @@ void FaxLogGrid::RowsChanged() {
     Invalidate();
 }
 
+void FaxLogGrid::RowsAppended(int first) {
+    if (first <= top_row_ + VisibleRows()) Invalidate();
+}
+
 bool FaxLogGrid::OnEraseBkgnd(ui::DC& dc) {
     dc.FillSolidRect(GetClientRect(), ui::GetSysColor(ui::COLOR_WINDOW));
     return true;
@@ -114,6 +118,20 @@ void FaxLogGrid::OnPaint(ui::DC& dc) {
         }
         x += width;
     }
+    PaintLoadError(dc, client);
+}
+
+// A reading that stopped short says so in a band along the bottom, over the rows.
+void FaxLogGrid::PaintLoadError(ui::DC& dc, const ui::Rect& client) {
+    const std::string& error = control_.LogLoadError();
+    if (error.empty()) return;
+    const ui::Rect band(client.left, std::max(client.top, client.bottom - RowHeight()), client.right, client.bottom);
+    dc.FillSolidRect(band, ui::RGB(255, 255, 225));
+    dc.FillSolidRect(ui::Rect(band.left, band.top, band.right, band.top + 1), ui::RGB(128, 0, 0));
+    dc.SetTextColor(ui::RGB(160, 0, 0));
+    dc.DrawText("The log could not be read to its end: " + error,
+                ui::Rect(band.left + kCellPadding, band.top, band.right - kCellPadding, band.bottom),
+                ui::DT_LEFT | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX | ui::DT_END_ELLIPSIS);
 }
 
 void FaxLogGrid::Mouse(int event, std::int16_t button, std::uint32_t flags, ui::Point pt) {

@@ -17,6 +17,8 @@ public:
 
     // The rows or the columns changed: scroll the selection into view and repaint.
     void RowsChanged();
+    // Rows were added at the end from `first` on: repainted only when they can be seen.
+    void RowsAppended(int first);
     // Width of one character of the grid's font, in pixels.
     int CharWidth() const;
     int RowHeight() const;
@@ -38,6 +40,7 @@ protected:
 
 private:
     int VisibleRows() const;
+    void PaintLoadError(ui::DC& dc, const ui::Rect& client);
     void EnsureVisible(int row);
     void Mouse(int event, std::int16_t button, std::uint32_t flags, ui::Point pt);
 

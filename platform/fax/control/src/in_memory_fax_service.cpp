@@ -108,13 +108,27 @@ FieldResolver InMemoryFaxService::LogFields() const {
 
 std::vector<LogEntry> InMemoryFaxService::Logs(const SqlCondition& condition) {
     std::lock_guard lock(mutex_);
-    std::string sql = std::string("SELECT ") + kColumns + " FROM logs";
-    if (!condition.sql.empty()) sql += " WHERE " + condition.sql;
-    sql += " ORDER BY id";
+    return Select(condition.sql.empty() ? " ORDER BY id" : " WHERE " + condition.sql + " ORDER BY id",
+                  condition.params);
+}
+
+std::vector<LogEntry> InMemoryFaxService::LogsAfter(const SqlCondition& condition, std::int64_t after_id,
+                                                    std::size_t limit) {
+    std::lock_guard lock(mutex_);
+    std::vector<SqlValue> params{after_id};
+    params.insert(params.end(), condition.params.begin(), condition.params.end());
+    params.push_back(static_cast<std::int64_t>(limit));
+    std::string tail = " WHERE id > ?";
+    if (!condition.sql.empty()) tail += " AND (" + condition.sql + ")";
+    return Select(tail + " ORDER BY id LIMIT ?", params);
+}
+
+std::vector<LogEntry> InMemoryFaxService::Select(const std::string& tail, const std::vector<SqlValue>& params) {
+    const std::string sql = std::string("SELECT ") + kColumns + " FROM logs" + tail;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
         throw ServiceError(std::string("log store: ") + sqlite3_errmsg(db_));
-    for (std::size_t i = 0; i < condition.params.size(); ++i) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
         const int at = static_cast<int>(i + 1);
         std::visit(
             [&](const auto& v) {
@@ -123,7 +137,7 @@ std::vector<LogEntry> InMemoryFaxService::Logs(const SqlCondition& condition) {
                 else if constexpr (std::is_same_v<T, double>) sqlite3_bind_double(stmt, at, v);
                 else BindText(stmt, at, v);
             },
-            condition.params[i]);
+            params[i]);
     }
     std::vector<LogEntry> entries;
     while (sqlite3_step(stmt) == SQLITE_ROW) {

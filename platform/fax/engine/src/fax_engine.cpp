@@ -390,6 +390,11 @@ public:
         return store_.logs(condition);
     }
 
+    std::vector<LogEntry> logs_after(const SqlCondition& condition, std::int64_t after_id, std::size_t limit) const {
+        std::lock_guard lk(m_);
+        return store_.logs_after(condition, after_id, limit);
+    }
+
     std::optional<LogEntry> log_entry(std::int64_t id) const {
         std::lock_guard lk(m_);
         return store_.log(id);
@@ -1019,6 +1024,9 @@ void FaxEngine::set_server_option(const std::string& name, const std::string& va
 std::int64_t FaxEngine::send_fax(const FaxJob& job) { return impl_->send_fax(job); }
 void FaxEngine::cancel_fax(std::int64_t id) { impl_->cancel_fax(id); }
 std::vector<LogEntry> FaxEngine::logs(const SqlCondition& condition) const { return impl_->logs(condition); }
+std::vector<LogEntry> FaxEngine::logs_after(const SqlCondition& condition, std::int64_t after_id, std::size_t limit) const {
+    return impl_->logs_after(condition, after_id, limit);
+}
 std::optional<LogEntry> FaxEngine::log_entry(std::int64_t id) const { return impl_->log_entry(id); }
 void FaxEngine::delete_log_entry(std::int64_t id) { impl_->delete_log_entry(id); }
 std::string FaxEngine::export_line(int port) { return impl_->export_line(port); }

@@ -98,6 +98,7 @@ public:
         if (sqlite3_column_type(st_, c) == SQLITE_NULL) return std::nullopt;
         return static_cast<int>(sqlite3_column_int64(st_, c));
     }
+    sqlite3_stmt* handle() const { return st_; }
     std::string text(int c) const {
         const auto* t = sqlite3_column_text(st_, c);
         return t ? reinterpret_cast<const char*>(t) : "";
@@ -249,16 +250,57 @@ bool LogStore::delete_log(std::int64_t id) {
     return sqlite3_changes(db_) > 0;
 }
 
-std::vector<LogEntry> LogStore::logs(const SqlCondition& condition) {
+std::string LogStore::logs_statement(const SqlCondition& condition) {
     std::string sql = std::string("SELECT ") + kLogColumns + " FROM fax_log";
     if (!condition.sql.empty()) sql += " WHERE (" + condition.sql + ")";
-    sql += " ORDER BY id";
-    Statement s(db_, sql);
+    return sql + " ORDER BY id";
+}
+
+std::vector<LogEntry> LogStore::logs(const SqlCondition& condition) {
+    Statement s(db_, logs_statement(condition));
     for (std::size_t i = 0; i < condition.params.size(); ++i)
         s.bind(static_cast<int>(i + 1), condition.params[i]);
     std::vector<LogEntry> entries;
     while (s.row()) entries.push_back(read_entry(s));
     return entries;
+}
+
+std::vector<LogEntry> LogStore::logs_after(const SqlCondition& condition, std::int64_t after_id,
+                                           std::size_t limit) {
+    // SQLite walks the rowid from the bound on: no index, or each slice would sort its
+    // matches anew, and the slices together read the table once.
+    std::string sql = std::string("SELECT ") + kLogColumns + " FROM fax_log NOT INDEXED WHERE id > ?";
+    if (!condition.sql.empty()) sql += " AND (" + condition.sql + ")";
+    sql += " ORDER BY id LIMIT ?";
+    Statement s(db_, sql);
+    int i = 1;
+    s.bind(i++, after_id);
+    for (const SqlValue& value : condition.params) s.bind(i++, value);
+    s.bind(i, static_cast<std::int64_t>(limit));
+    std::vector<LogEntry> entries;
+    entries.reserve(limit);
+    while (s.row()) entries.push_back(read_entry(s));
+    return entries;
+}
+
+void LogStore::add_logs(const std::vector<LogEntry>& entries) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        std::string marks;
+        for (int i = 0; i < kEntryColumnCount + 1; ++i) marks += i ? ",?" : "?";
+        Statement s(db_, std::string("INSERT INTO fax_log (") + kEntryColumnsAfterId +
+                             ", next_try) VALUES (" + marks + ")");
+        for (const LogEntry& entry : entries) {
+            sqlite3_reset(s.handle());
+            const int next = bind_entry(s, entry);
+            s.bind(next, entry.send_date);  // a pending entry is due when it is scheduled
+            s.row();
+        }
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 std::vector<LogEntry> LogStore::due_jobs(const std::string& now) {

@@ -179,6 +179,15 @@ std::vector<svc::LogEntry> EngineFaxService::Logs(const SqlCondition& condition)
     return result;
 }
 
+std::vector<svc::LogEntry> EngineFaxService::LogsAfter(const SqlCondition& condition, std::int64_t after_id,
+                                                       std::size_t limit) {
+    const auto entries = Engine([&] { return engine_->logs_after(condition, after_id, limit); });
+    std::vector<svc::LogEntry> result;
+    result.reserve(entries.size());
+    for (const auto& e : entries) result.push_back(ToService(e));
+    return result;
+}
+
 bool EngineFaxService::DeleteLogEntry(std::int64_t id) {
     try {
         engine_->delete_log_entry(id);

@@ -7,10 +7,17 @@
 // current row (`LogIndex`) belong to log entries, not to row numbers: when rows come and go
 // they stay on their entry; when their entry goes, the selection moves to the row now at its
 // place and the current row becomes -1.
+//
+// A view is read a slice at a time. A new view or query shows its first slice at once and the
+// rest follows on the event loop, in order, so that a long log never holds the window thread;
+// its rows replace the old view's at once, never mixed with them. A view read again after a
+// change keeps showing its rows until the new reading is complete, then takes it whole. A view
+// of one slice (the usual log) is read whole inside the call, as before.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,13 +33,16 @@
 #include "fax/fax_service.h"
 #include "fax/fax_service_provider.h"
 #include "fax/log_columns.h"
+#include "fax/log_slice_reader.h"
 
 class QObject;
+class QTimer;
 class QWidget;
 
 namespace fax {
 
 class FaxLogGrid;
+class RetiredRows;
 
 class FaxControl : public automation::DispatchObject, public automation::WindowedControl {
 public:
@@ -93,11 +103,18 @@ public:
     void DeleteLogEntry(std::int32_t row);
     std::int16_t Action() const { return action_; }
     void SetAction(std::int16_t action);
-    const std::vector<LogEntry>& Rows() const { return rows_; }
+    // A deque: a long view grows without moving the rows it holds.
+    const std::deque<LogEntry>& Rows() const { return rows_; }
     // The entry of a row; automation error 381 for a row outside the view.
     const LogEntry& Row(std::int32_t row) const;
-    // Reads the view again from the service (the notices do this by themselves).
+    // Reads the view again from the service (the notices do this by themselves); a view of
+    // more than one slice is taken when its reading is complete. During a reading, the view is
+    // read once more after it.
     void Refresh();
+    // True while the rest of a view is still being read.
+    bool LogLoading() const { return loading_ != Loading::Idle; }
+    // Why the last reading stopped before its end ("" when it did not); the grid shows it.
+    const std::string& LogLoadError() const { return load_error_; }
 
     // --- devices ----------------------------------------------------------------------------
     std::int16_t DeviceCount() const;
@@ -153,6 +170,13 @@ private:
     std::optional<std::int32_t> RowOf(std::optional<std::int64_t> id) const;
     void CheckColumn(int column) const;
     void ShowView();
+    // Reads the first slice of a view (throwing before anything changes), then shows it.
+    void OpenView(const SqlCondition& condition);
+    // The rows of a complete reading, the selection and the current row kept on their entries.
+    void TakeRows(std::deque<LogEntry> rows);
+    // Takes a deleted entry out of the rows shown and of a reading in progress.
+    void DropEntry(std::int64_t id);
+    void ReadNextSlice();
     template <class Fn>
     auto ServiceCall(Fn&& fn) const;
 
@@ -168,7 +192,15 @@ private:
     int view_ = viewPending;
     std::string log_query_;
     SqlCondition query_condition_;
-    std::vector<LogEntry> rows_;
+    std::deque<LogEntry> rows_;
+    enum class Loading { Idle, View, Reread };
+    Loading loading_ = Loading::Idle;
+    LogSliceReader reader_;
+    std::deque<LogEntry> reread_;   // the rows of a Reread so far
+    bool read_again_ = false;        // a change came during a reading
+    std::string load_error_;
+    std::unique_ptr<QTimer> slice_timer_;
+    std::unique_ptr<RetiredRows> retired_;  // old rows, freed a part at a time
     std::optional<std::int64_t> selected_id_;
     std::int32_t selected_row_ = -1;
     std::optional<std::int64_t> current_id_;

@@ -92,6 +92,18 @@ public:
     // Logs: the filter fields the store knows, and the entries a condition selects, oldest first.
     virtual FieldResolver LogFields() const = 0;
     virtual std::vector<LogEntry> Logs(const SqlCondition& condition) = 0;
+    // At most `limit` of those entries, the first after the entry `after_id`: one slice of a
+    // long log, so that a view can be read a slice at a time. A service whose store can seek
+    // by id overrides this; here the whole list is read and cut.
+    virtual std::vector<LogEntry> LogsAfter(const SqlCondition& condition, std::int64_t after_id, std::size_t limit) {
+        std::vector<LogEntry> all = Logs(condition);
+        std::vector<LogEntry> slice;
+        for (LogEntry& e : all) {
+            if (slice.size() >= limit) break;
+            if (e.id > after_id) slice.push_back(std::move(e));
+        }
+        return slice;
+    }
     // Removes an entry: a pending one with its job, a sending one after its call is cancelled.
     // No file is deleted. False when there is no such entry.
     virtual bool DeleteLogEntry(std::int64_t id) = 0;

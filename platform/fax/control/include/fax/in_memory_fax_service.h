@@ -22,6 +22,7 @@ public:
 
     FieldResolver LogFields() const override;
     std::vector<LogEntry> Logs(const SqlCondition& condition) override;
+    std::vector<LogEntry> LogsAfter(const SqlCondition& condition, std::int64_t after_id, std::size_t limit) override;
     bool DeleteLogEntry(std::int64_t id) override;
     std::vector<DeviceInfo> Devices() override;
     void UpdateDevice(int index, const DeviceInfo& settings) override;
@@ -55,6 +56,8 @@ public:
 private:
     void Notify(const ServiceNotice& notice);
     void InsertEntry(LogEntry& entry);  // under the lock
+    // Runs a SELECT of the log columns whose "?" take `params` in order.
+    std::vector<LogEntry> Select(const std::string& tail, const std::vector<SqlValue>& params);
     void Exec(const std::string& sql);
 
     mutable std::mutex mutex_;

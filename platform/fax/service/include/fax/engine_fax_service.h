@@ -44,6 +44,7 @@ public:
 
     FieldResolver LogFields() const override;
     std::vector<LogEntry> Logs(const SqlCondition& condition) override;
+    std::vector<LogEntry> LogsAfter(const SqlCondition& condition, std::int64_t after_id, std::size_t limit) override;
     bool DeleteLogEntry(std::int64_t id) override;
     std::vector<DeviceInfo> Devices() override;
     void UpdateDevice(int index, const DeviceInfo& settings) override;

@@ -93,6 +93,8 @@ public:
     void cancel_fax(std::int64_t id);
 
     std::vector<LogEntry> logs(const SqlCondition& condition) const;
+    // At most `limit` of those entries, the first after the entry `after_id` (see LogStore).
+    std::vector<LogEntry> logs_after(const SqlCondition& condition, std::int64_t after_id, std::size_t limit) const;
     std::optional<LogEntry> log_entry(std::int64_t id) const;
     // Removes the entry: a pending one with its job, a sending one after its call has been
     // cancelled. No file is deleted. NoSuchLogEntry.

@@ -21,20 +21,28 @@ public:
     LogStore& operator=(const LogStore&) = delete;
 
     // Logs. next_try is "yyyy-mm-dd hh:mm:ss" local time, when a pending entry is next due.
-    std::int64_t add_log(const LogEntry& entry, const std::string& next_try);
-    void update_log(const LogEntry& entry, const std::string& next_try);
-    std::optional<LogEntry> log(std::int64_t id);
+    std::int64_t add_log(const engine::LogEntry& entry, const std::string& next_try);
+    void update_log(const engine::LogEntry& entry, const std::string& next_try);
+    std::optional<engine::LogEntry> log(std::int64_t id);
     bool delete_log(std::int64_t id);
     // Entries meeting the condition (empty: all), oldest first.
-    std::vector<LogEntry> logs(const SqlCondition& condition);
+    std::vector<engine::LogEntry> logs(const SqlCondition& condition);
+    // At most `limit` of those entries, the first after the entry `after_id`: one slice of a
+    // long log, read in slices without holding the store between them.
+    std::vector<engine::LogEntry> logs_after(const SqlCondition& condition, std::int64_t after_id, std::size_t limit);
+    // The statement logs() runs; its "?" take the condition's parameters in order.
+    static std::string logs_statement(const SqlCondition& condition);
+    // Adds the entries in one transaction (a store filled at once, e.g. an imported log); all
+    // or none are added. A pending one is due at its send_date.
+    void add_logs(const std::vector<engine::LogEntry>& entries);
     // Pending entries due at `now`: high priority first, then by when they are due.
-    std::vector<LogEntry> due_jobs(const std::string& now);
+    std::vector<engine::LogEntry> due_jobs(const std::string& now);
     // Entries left "sending" by an engine that stopped: made pending again.
     void requeue_interrupted(const std::string& now);
 
     // Devices, by port.
-    std::vector<DeviceInfo> devices();
-    void put_device(const DeviceInfo& device);
+    std::vector<engine::DeviceInfo> devices();
+    void put_device(const engine::DeviceInfo& device);
     bool remove_device(int port);
 
     // Server options; nullopt when never set.
