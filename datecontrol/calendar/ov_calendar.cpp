@@ -38,6 +38,10 @@ CovCalendar::CovCalendar(CovDateCtrl& owner)
     m_tabs.push_back({owner.m_localizeMonthYear, {w - 73, 0, w - 1, 13}});
   }
   BuildMonths();
+  // The second tab: the quarter row, then the month list, then the year list.
+  m_quarters = std::make_unique<CQuarterButtons>(*this, m_columns, m_size.Height());
+  m_monthList = std::make_unique<CMonthPickList>(*this, m_columns);
+  m_yearList = std::make_unique<CYearPickList>(*this, m_columns);
   m_navigator.Layout(m_columns);
   m_clear.MoveTo(2, m_size.Height() - 15);
 }
@@ -58,11 +62,15 @@ void CovCalendar::BuildMonths() {
 
 void CovCalendar::SetHighlightColor(ui::COLORREF c) {
   m_colors.highlight = c;
+  m_monthList->SetHighlightColor(c);
+  m_yearList->SetHighlightColor(c);
   if (IsWindow()) Invalidate(false);
 }
 
 void CovCalendar::SetBackColor(ui::COLORREF c) {
   m_colors.back = c;
+  m_monthList->SetBackColor(c);
+  m_yearList->SetBackColor(c);
   if (IsWindow()) Invalidate(false);
 }
 
@@ -91,6 +99,7 @@ void CovCalendar::OpenAt(int x, int y, int corner, int target) {
   m_footerHover = false;
   m_today = automation::to_qdate(automation::Date{TodayAtMidnight()});
   m_clear.ClearHover();
+  m_quarters->ClearHover();
   ui::Rect placed = PlaceByCorner(m_size, x, y, corner);
   if (!IsWindow()) {
     if (!Create(m_owner.window(), ui::Rect::FromSize(placed.left, placed.top, 5, 5), 0, ui::WS_POPUP)) return;
@@ -108,6 +117,7 @@ void CovCalendar::OpenAt(int x, int y, int corner, int target) {
   UpdateWindowRegion(GetClientRect());
   m_grip = std::make_unique<CCalIconButton>(this, kGrip, kGrip, m_size.Width() - 11, m_size.Height() - 11, 9, 9,
                                             ui::Cursor::SizeNWSE);
+  LayoutLists();
   RefreshMonths();
   ui::DateTimeFields f;
   f.year = m_today.year();
@@ -123,7 +133,14 @@ void CovCalendar::Close() {
   if (IsWindow()) DestroyWindow();
 }
 
-bool CovCalendar::HasFocusInside() const { return IsWindow() && HasFocus(); }
+bool CovCalendar::HasFocusInside() const {
+  return IsWindow() && (HasFocus() || m_monthList->HasFocus() || m_yearList->HasFocus());
+}
+
+void CovCalendar::LayoutLists() {
+  m_monthList->LayoutList(m_currentTab == 1);
+  m_yearList->LayoutList(m_currentTab == 1);
+}
 
 int CovCalendar::OnCreate() {
   m_workArea = ui::GetWorkArea();
@@ -198,8 +215,13 @@ void CovCalendar::OnPaint(ui::DC& dc) {
 
 ui::Bitmap CovCalendar::Render() {
   ui::Bitmap buffer(m_size.Width(), m_size.Height());
-  ui::DC mem(buffer);
-  DrawAll(mem);
+  {
+    ui::DC mem(buffer);
+    DrawAll(mem);
+  }
+  for (CPickListBox* list : {static_cast<CPickListBox*>(m_monthList.get()), static_cast<CPickListBox*>(m_yearList.get())}) {
+    if (list->IsWindow() && !list->isHidden()) list->render(&buffer.image(), list->pos());
+  }
   return buffer;
 }
 
@@ -262,6 +284,10 @@ void CovCalendar::DrawAll(ui::DC& dc) {
     m_footerRect = {17, h - extent.cy - 2, 17 + extent.cx, h - 2};
     dc.SetTextColor(m_footerHover ? ui::RGB(180, 0, 0) : m_colors.fore);
     dc.DrawText(m_footerText, m_footerRect, ui::DT_CENTER | ui::DT_VCENTER);
+  } else {
+    m_monthList->DrawArrows(dc);
+    m_yearList->DrawArrows(dc);
+    m_quarters->Draw(dc, m_colors.fore, m_headerFont, m_owner.m_localizeQuarter);
   }
   if (m_grip) m_grip->Draw(dc);
 }

@@ -18,6 +18,8 @@
 #include "calendar_day.h"
 #include "calendar_month.h"
 #include "month_navigator.h"
+#include "month_pick_list.h"
+#include "quarter_buttons.h"
 #include "ui/tool_tip.h"
 #include "ui/window.h"
 
@@ -46,6 +48,7 @@ class CovCalendar : public ui::Window {
   void SetHighlightColor(ui::COLORREF c);
   void SetBackColor(ui::COLORREF c);
   void SetForeColor(ui::COLORREF c) { m_colors.fore = c; }
+  const CalendarColors& Colors() const { return m_colors; }
   void SetGrayedColor(ui::COLORREF c) { m_colors.grayed = c; }
 
   // Writes the choice into the control and fires Change; closes when asked. False when the
@@ -56,6 +59,9 @@ class CovCalendar : public ui::Window {
   void MarkRange();
   void StepMonth(ui::Point p);
   void ResizeGrid();
+  // The focus moved to newFocus: unless that is one of the month and year lists or the
+  // calendar itself, the calendar closes without writing.
+  void FocusLeft(ui::Window* newFocus);
 
   // Where the focus goes after a choice: the end edit (true) or the start edit. The layout
   // pass installs it; until then the control's window takes the focus.
@@ -79,10 +85,13 @@ class CovCalendar : public ui::Window {
   ui::Rect FooterRect() const { return m_footerRect; }
   const std::string& FooterText() const { return m_footerText; }
   const ui::ToolTip& Tip() const { return m_tooltip; }
+  CMonthPickList& MonthList() { return *m_monthList; }
+  CYearPickList& YearList() { return *m_yearList; }
+  const CQuarterButtons& Quarters() const { return *m_quarters; }
   ui::Rect WorkArea() const { return m_workArea; }
   // The window's shape for a client rectangle.
   ui::Region WindowRegion(const ui::Rect& rect) const;
-  // The client area drawn as a paint would draw it.
+  // The client area drawn as a paint would draw it, with the pick lists when they are shown.
   ui::Bitmap Render();
   // Where OpenAt places the window for a corner, before and after the work-area clamp.
   static ui::Rect PlaceByCorner(const ui::Rect& size, int x, int y, int corner);
@@ -109,6 +118,8 @@ class CovCalendar : public ui::Window {
   void UpdateWindowRegion(const ui::Rect& rect);
   CalendarFillInput FillInput() const;
   void SelectTab(int tab);
+  // Both pick lists for the current tab (shown on the month and year tab).
+  void LayoutLists();
   void InvalidateChangedCells(const std::vector<std::pair<const CCalendarDay*, bool>>& before);
   void GripDrag(ui::Point pt);
   void MoveAnchorBy(int days);
@@ -132,6 +143,9 @@ class CovCalendar : public ui::Window {
   CMonthNavigator m_navigator;
   CCalIconButton m_clear;
   std::unique_ptr<CCalIconButton> m_grip;
+  std::unique_ptr<CQuarterButtons> m_quarters;
+  std::unique_ptr<CMonthPickList> m_monthList;
+  std::unique_ptr<CYearPickList> m_yearList;
   std::string m_footerText;
   ui::Rect m_footerRect;
   bool m_footerHover = false;

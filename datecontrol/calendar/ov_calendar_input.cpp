@@ -69,6 +69,9 @@ void CovCalendar::SelectTab(int tab) {
   m_currentTab = tab;
   m_navigator.visible = tab == 0;
   for (auto& month : m_months) month->visible = tab == 0;
+  // A list about to be hidden hands the focus back to the calendar first.
+  if (tab == 0 && (m_monthList->HasFocus() || m_yearList->HasFocus())) SetFocus();
+  LayoutLists();
   Invalidate(true);
 }
 
@@ -101,6 +104,11 @@ void CovCalendar::OnLButtonDown(std::uint32_t flags, ui::Point pt) {
     } else if (m_clear.HitTest(pt)) {
       ApplyClear(true);
     }
+    if (!self) return;
+  } else {
+    m_monthList->ScrollByArrow(pt);
+    m_yearList->ScrollByArrow(pt);
+    m_quarters->Click(pt);
     if (!self) return;
   }
   if (!IsWindow()) return;
@@ -183,6 +191,9 @@ void CovCalendar::GripDrag(ui::Point pt) {
   // The point is remembered as the grip moved with it.
   m_gripPoint = {m_gripPoint.x + dx, m_gripPoint.y + dy};
   ResizeGrid();
+  // The lists follow the height; the quarter row is built for the new size.
+  LayoutLists();
+  m_quarters = std::make_unique<CQuarterButtons>(*this, m_columns, m_size.Height());
   Invalidate(true);
   UpdateWindow();
 }
@@ -236,6 +247,10 @@ void CovCalendar::OnMouseMove(std::uint32_t flags, ui::Point pt) {
       InvalidateRect(m_footerRect, false);
     }
     if (!m_tipShown) m_tooltip.Activate(false);
+  } else {
+    m_monthList->TrackHover(pt);
+    m_yearList->TrackHover(pt);
+    m_quarters->TrackHover(pt);
   }
   if (!(m_grip && m_grip->TrackHover(pt))) SetCursor(ui::Cursor::Arrow);
   Default();
@@ -245,6 +260,10 @@ void CovCalendar::OnTimer(std::uintptr_t id) {
   const QPoint global = QCursor::pos();
   const ui::Point pt = ScreenToClient({global.x(), global.y()});
   if (id == kStepTimer && m_currentTab == 0) StepMonth(pt);
+  if (id == kListTimer && m_currentTab == 1) {
+    m_monthList->ScrollByArrow(pt);
+    m_yearList->ScrollByArrow(pt);
+  }
 }
 
 void CovCalendar::MoveAnchorBy(int days) {
@@ -298,11 +317,12 @@ void CovCalendar::OnKeyDown(std::uint32_t vk, std::uint32_t repeat, std::uint32_
   Default();
 }
 
-void CovCalendar::OnKillFocus(ui::Window* newFocus) {
-  // The month and year lists of the second tab keep the calendar open; they come with the
-  // pick lists. Anything else closes it without writing.
-  if (newFocus == this) return;
-  if (newFocus && newFocus->GetParent() == this) return;
+void CovCalendar::OnKillFocus(ui::Window* newFocus) { FocusLeft(newFocus); }
+
+void CovCalendar::FocusLeft(ui::Window* newFocus) {
+  // The month and year lists keep the calendar open; anything else closes it without writing.
+  if (newFocus == this || newFocus == m_monthList.get() || newFocus == m_yearList.get()) return;
+  if (!IsWindow()) return;
   CloseWithoutWriting();
 }
 

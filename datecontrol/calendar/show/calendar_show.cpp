@@ -1,7 +1,8 @@
 // Pictures of the open calendar, headless: calendar-LOOK-TAB.png for the gradient and the
 // flat look on the day tab and the month and year tab, with today (7 March 2026), a selected
-// day, working days, special days and a grid enlarged to 3 x 2 (calendar-grid.png), each
-// drawn exactly as the window paints it and enlarged three times.
+// day, working days, special days and a grid enlarged to 3 x 2 (calendar-grid.png), the month
+// and year tab of a one-column calendar (calendar-narrow-monthyear.png), each drawn exactly as
+// the window paints it, with its month and year lists, and enlarged three times.
 //
 //   corv_datecalendar_show FOLDER
 #include <QApplication>
@@ -92,6 +93,25 @@ int main(int argc, char** argv) {
     CovCalendar cal(control);
     cal.OpenAt(10, 10, CovCalendar::AnchorTopLeft, CovCalendar::TargetRange);
     failures += !Save(cal, folder + "/calendar-grid.png");
+    cal.Close();
+    control.destroy_window();
+  }
+  {
+    CovDateCtrl control;
+    control.init_new();
+    control.m_initialMonthColumns = 1;
+    control.SetStartDate(automation::Variant(automation::Date{automation::make_date({1999, 11, 2})->value}));
+    QWidget host;
+    host.show();
+    control.create_window(&host);
+    CovCalendar cal(control);
+    cal.OpenAt(10, 10, CovCalendar::AnchorTopLeft, CovCalendar::TargetRange);
+    const ui::Rect tab = cal.Tabs()[1].rect;
+    ui::Message press;
+    press.message = ui::WM_LBUTTONDOWN;
+    press.pt = {tab.right - 10, tab.top + 6};
+    cal.SendMessage(press);
+    failures += !Save(cal, folder + "/calendar-narrow-monthyear.png");
     cal.Close();
     control.destroy_window();
   }
