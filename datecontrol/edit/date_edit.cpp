@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kStartDispId = 1;
-constexpr int kEndDispId = 2;
 // Room left of the text for the check box.
 constexpr int kCheckBoxMargin = 19;
 
@@ -44,7 +42,45 @@ bool CDateEdit::CreateEdit(ui::Window* parent, const ui::Rect& rect) {
   return Create(parent, rect, which_, ui::WS_CHILD | ui::WS_VISIBLE);
 }
 
-void CDateEdit::DestroyWindow() { ui::Edit::DestroyWindow(); }
+bool CDateEdit::CreateEditWindow(ui::Window* parent, const ui::Rect& rect, std::uint32_t style, int id) {
+  return Create(parent, rect, id, style);
+}
+
+void CDateEdit::DestroyWindow() {
+  ui::Edit::DestroyWindow();
+  // The object is the control's: it outlives its parent window and is created again there.
+  setParent(nullptr);
+}
+
+void CDateEdit::PlaceEdit(const ui::Rect& rect, bool bottomOfZOrder) {
+  if (!IsWindow()) return;
+  ui::Window* parent = GetParent();
+  const ui::Rect now = parent ? parent->ScreenToClient(GetWindowRect()) : GetWindowRect();
+  // An edit that is already there is left alone: a move or a restack repaints it, and its
+  // repaint would ask for another layout pass.
+  if (!(now == rect)) {
+    MoveWindow(rect, false);
+    if (bottomOfZOrder) lower();
+  }
+  if (!IsWindowVisible()) ShowWindow(ui::SW_SHOW);
+}
+
+void CDateEdit::ApplyMargins(int left, int right) {
+  if (margins_ == std::pair{left, right}) return;
+  margins_ = {left, right};
+  SetMargins(left, right);
+}
+
+void CDateEdit::SetFormatMargins(int left, int rightInset) {
+  layout_margins_ = {left, rightInset};
+  ApplyMargins(left, rightInset);
+}
+
+void CDateEdit::SetChildFont(const ui::Font& font) {
+  // An equal font would repaint the edit for nothing.
+  if (GetFont() == font) return;
+  SetFont(font, true);
+}
 
 void CDateEdit::EnableWindow(bool enable) {
   ui::Edit::EnableWindow(enable);
@@ -267,18 +303,14 @@ void CDateEdit::AddDays(int days) {
 
 void CDateEdit::NotifyDateChanged(double value) {
   const int index = current_;
-  const int dispid = which_ == 1 ? kStartDispId : kEndDispId;
-  if (!owner_.RequestEdit(dispid)) {
+  if (!owner_.ApplyUserDate(which_, value)) {
     // Refused: the control keeps its value, and the edit shows it again.
     SetDate(owner_.DateValue(which_));
     UpdateText();
     SelectSegment(index);
     return;
   }
-  owner_.PropertyChanged(dispid);
-  owner_.PutDate(which_, value);
   current_ = index;
-  owner_.FireChange();
 }
 
 void CDateEdit::SetToday() {
@@ -309,12 +341,12 @@ void CDateEdit::ShowCheckBox(bool show) {
       check_.Create(this, kCheckBoxRect, 0, ui::WS_CHILD | ui::WS_VISIBLE);
       check_.raise();
       check_.SetCheck(date_ != 0.0);
-      SetMargins(kCheckBoxMargin, 0);
+      if (!layout_margins_) ApplyMargins(kCheckBoxMargin, 0);
     }
   } else if (check_.IsWindow()) {
     check_.ui::Window::DestroyWindow();
     check_.hide();
-    SetMargins(0, 0);
+    if (!layout_margins_) ApplyMargins(0, 0);
   }
 }
 
