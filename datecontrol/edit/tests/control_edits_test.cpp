@@ -4,6 +4,8 @@
 // host's request-edit answer and Validate.
 #include "control_edits_fixture.h"
 
+#include <QLineEdit>
+
 
 #include "ui/clipboard.h"
 
@@ -29,6 +31,12 @@ TEST_F(ControlEditsFixture, TheLayoutPassMakesAndPlacesTheInstalledEdits) {
   EXPECT_EQ(StartEdit()->GetFont(), Ctl().StockFont());
   EXPECT_EQ(EndEdit()->GetFont(), Ctl().StockFont());
   EXPECT_EQ(Ctl().Validate(), 1);
+  // Align (centred by default) is the edits' alignment.
+  for (CDateEdit* edit : {StartEdit(), EndEdit()}) {
+    auto* line = edit->findChild<QLineEdit*>();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  }
 }
 
 struct TypedDate {
