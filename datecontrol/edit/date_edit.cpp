@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QLocale>
+
 #include "automation/ole_date.h"
 #include "theme_api.h"
 #include "ui/dc.h"
@@ -133,28 +135,35 @@ std::string CDateEdit::DisplayPicture() const {
   return locale.LongDatePicture();
 }
 
-QString CDateEdit::FormatDisplayText() const {
-  const ui::DateTimeFields fields = FieldsOf(automation::split_date(automation::Date{date_}));
-  return ui::FormatPictureFields(CurrentLocale(), fields, DisplayPicture(), ui::PictureFields::DateAndTime).text;
-}
-
 void CDateEdit::UpdateText() {
   if (!IsWindow()) return;
-  SetWindowText(date_ == 0.0 ? std::string() : FormatDisplayText().toStdString());
+  const std::string text = date_ == 0.0 ? std::string() : text_.toStdString();
+  // The same text again would only repaint the edit; what setting it does besides, the
+  // modified flag cleared, is done here.
+  if (text == GetWindowText()) SetModify(false);
+  else SetWindowText(text);
   ApplyColors();
 }
 
 bool CDateEdit::BuildSegments() {
   if (!date_valid_) return false;
+  // The same date, picture and locale give the same segments: only the current one starts
+  // again at the first.
+  if (built_for_ && *built_for_ == BuiltFor{date_, kind_, custom_picture_, lcid_, QLocale().name()}) {
+    current_ = 0;
+    return true;
+  }
   const ui::DateTimeFields fields = FieldsOf(automation::split_date(automation::Date{date_}));
   for (;;) {
     DateSegmentBuild build = BuildDateSegments(CurrentLocale(), fields, DisplayPicture());
     segments_ = std::move(build.segments);
     skeleton_ = std::move(build.skeleton);
+    text_ = std::move(build.text);
+    built_for_ = BuiltFor{date_, kind_, custom_picture_, lcid_, QLocale().name()};
     current_ = 0;
     // The limit is for typing; the text shown is never cut.
-    LimitText(int(std::max(skeleton_.size(), build.text.size())) + 3);
-    if (build.text.size() != skeleton_.size() && lcid_ != ui::LOCALE_ENGLISH_US) {
+    LimitText(int(std::max(skeleton_.size(), text_.size())) + 3);
+    if (text_.size() != skeleton_.size() && lcid_ != ui::LOCALE_ENGLISH_US) {
       lcid_ = ui::LOCALE_ENGLISH_US;  // for good
       continue;
     }
@@ -325,15 +334,26 @@ void CDateEdit::SetToday() {
 int CDateEdit::OnCreate() {
   if (ui::Edit::OnCreate() == -1) return -1;
   SetTopAligned(true);
+  // The edit paints all of itself: a keystroke repaints the edit, not the control's face.
+  SetOpaqueText(true);
   ApplyColors();
   if (owner_.CheckBox()) ShowCheckBox(true);
   UpdateText();
   return 0;
 }
 
-void CDateEdit::OnDestroy() { ui::Edit::OnDestroy(); }
+void CDateEdit::OnDestroy() {
+  ui::Edit::OnDestroy();
+  back_color_.reset();
+}
 
-void CDateEdit::ApplyColors() { SetEditBackColor(owner_.BackColor()); }
+void CDateEdit::ApplyColors() {
+  // A new palette repaints the edit: only when the colour changed.
+  const ui::COLORREF color = owner_.BackColor();
+  if (back_color_ == color) return;
+  back_color_ = color;
+  SetEditBackColor(color);
+}
 
 void CDateEdit::ShowCheckBox(bool show) {
   if (show) {

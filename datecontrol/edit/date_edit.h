@@ -94,7 +94,6 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
 
  private:
   std::string DisplayPicture() const;
-  QString FormatDisplayText() const;
   ui::Locale CurrentLocale() const;
   int SegmentAt(ui::Point pt) const;
   bool WholeTextSelected() const;
@@ -114,6 +113,18 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
   std::uint32_t lcid_;
   int typed_ = 0;
   QString skeleton_;
+  // The display text of the held date, from the same formatting pass as the segments, and
+  // what the segments were built for.
+  QString text_;
+  struct BuiltFor {
+    double date;
+    std::int32_t kind;
+    std::string picture;
+    std::uint32_t lcid;
+    QString locale;
+    friend bool operator==(const BuiltFor&, const BuiltFor&) = default;
+  };
+  std::optional<BuiltFor> built_for_;
   std::int32_t kind_ = 0;
   std::string custom_picture_;
   bool pass_key_ = false;
@@ -121,5 +132,6 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
   // its own room.
   std::optional<std::pair<int, int>> layout_margins_;
   std::pair<int, int> margins_{0, 0};
+  std::optional<ui::COLORREF> back_color_;
   void ApplyMargins(int left, int right);
 };
