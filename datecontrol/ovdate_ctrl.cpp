@@ -12,6 +12,7 @@
 #include "os/clock.h"
 #include "today.h"
 #include <QPainter>
+#include <QRegion>
 
 #include "ui/dc.h"
 #include "ui/dialogs.h"
@@ -134,9 +135,18 @@ void CovDateCtrl::OnWindowGone() {
     m_window = nullptr;
 }
 
-void CovDateCtrl::InvalidateControl() {
+void CovDateCtrl::InvalidateControl(bool relayout) {
     if (!m_window) return;
-    m_window->Invalidate();
+    // The children clip the face: only what they leave uncovered is painted again (a repaint
+    // under them would repaint them as well, for nothing).
+    QRegion uncovered(m_window->rect());
+    for (QObject* child : m_window->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && !widget->isWindow() && widget->isVisible()) uncovered -= widget->geometry();
+    }
+    if (!uncovered.isEmpty()) m_window->update(uncovered);
+    // A new date moves nothing: the edits show it themselves.
+    if (!relayout) return;
     // Children that cover the whole face keep the toolkit from painting the control again, so
     // the layout pass that places them and hands them the font is posted as well (once).
     if (m_layoutPosted || !m_startEdit || !m_startEdit->HasWindow()) return;
@@ -202,7 +212,7 @@ void CovDateCtrl::PutDate(const Variant& value, double& field, CDateEditLink* ed
     }
     // A put fires no Change and no bound-property notice: those belong to the user's actions.
     SetModifiedFlag();
-    InvalidateControl();
+    InvalidateControl(false);
 }
 
 void CovDateCtrl::SetStartDate(const Variant& value) {

@@ -230,8 +230,9 @@ public:
     bool IsRangeMode() const override { return m_controlType != dtcSingleDate; }
     void ActivateIfNeeded() override;
 
-    // What an invalidate of the whole control does (InvalidateControl).
-    void InvalidateControl();
+    // What an invalidate of the whole control does (InvalidateControl); relayout false when
+    // nothing can have moved (a new date), so no layout pass is posted.
+    void InvalidateControl(bool relayout = true);
     void OnWindowGone();
 
 private:

@@ -101,7 +101,11 @@ void CovDateCtrl::PlaceEditWindow(CDateEditLink& edit, const ui::Rect& rect, int
         const std::uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_BORDER | kEditMultiline |
                                     ui::ES_AUTOHSCROLL | static_cast<std::uint32_t>(m_align);
         if (!edit.CreateEditWindow(m_window, rect, style, id)) return;
+        const std::optional<ui::Font> before = m_childFont;
         UpdateChildFonts();
+        // A font built before this window existed (for the other edit, or before a
+        // re-creation) is not handed on again by UpdateChildFonts: this edit gets it here.
+        if (m_childFont && before == m_childFont) edit.SetChildFont(*m_childFont);
         edit.SetFormat(m_format, m_customFormat);
         edit.SetDate(date);
         edit.UpdateText();

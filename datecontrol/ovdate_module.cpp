@@ -8,6 +8,9 @@
 #if OVDATE_HAS_PROPERTY_PAGE
 #include "date_prop_page.h"
 #endif
+#if OVDATE_HAS_DATE_EDIT
+#include "date_edit_install.h"
+#endif
 
 namespace {
 
@@ -22,6 +25,11 @@ automation::ServerModule& Module() {
         ;
     return module;
 }
+
+#if OVDATE_HAS_DATE_EDIT
+// Loading the library gives every control it makes its segmented edits.
+[[maybe_unused]] const bool g_dateEditsInstalled = (InstallDateEdits(), true);
+#endif
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 // bench_date [ROUNDS]: typing a whole date and stepping with Up/Down, measured from the key to
 // the repaint, in the date control's start edit and in a QDateEdit, side by side in one run;
-// prints the medians in microseconds and the ratio. The control's edits come from the factory
-// the segmented edit's library installs (CovDateCtrl::SetDateEditFactory); without one the
-// control has no edit to type into and only QDateEdit is measured.
+// prints the medians in microseconds and the ratio. The control gets its segmented edits the way
+// its library gives them (InstallDateEdits), and is made and shown as a host makes it.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +13,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include "date_edit_install.h"
+#include "date_edit_install.h"
 #include "ovdate_ctrl.h"
 #include "repaint_meter.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     const Figures qt = Measure(qtHost, rounds);
     Print("QDateEdit", qt);
 
+    InstallDateEdits();
+    InstallDateEdits();
     QWidget host;
     host.resize(160, 24);
     CovDateCtrl control;

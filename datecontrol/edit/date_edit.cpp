@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QLocale>
+
 #include "automation/ole_date.h"
 #include "theme_api.h"
 #include "ui/dc.h"
@@ -9,8 +11,6 @@
 
 namespace {
 
-constexpr int kStartDispId = 1;
-constexpr int kEndDispId = 2;
 // Room left of the text for the check box.
 constexpr int kCheckBoxMargin = 19;
 
@@ -44,7 +44,45 @@ bool CDateEdit::CreateEdit(ui::Window* parent, const ui::Rect& rect) {
   return Create(parent, rect, which_, ui::WS_CHILD | ui::WS_VISIBLE);
 }
 
-void CDateEdit::DestroyWindow() { ui::Edit::DestroyWindow(); }
+bool CDateEdit::CreateEditWindow(ui::Window* parent, const ui::Rect& rect, std::uint32_t style, int id) {
+  return Create(parent, rect, id, style);
+}
+
+void CDateEdit::DestroyWindow() {
+  ui::Edit::DestroyWindow();
+  // The object is the control's: it outlives its parent window and is created again there.
+  setParent(nullptr);
+}
+
+void CDateEdit::PlaceEdit(const ui::Rect& rect, bool bottomOfZOrder) {
+  if (!IsWindow()) return;
+  ui::Window* parent = GetParent();
+  const ui::Rect now = parent ? parent->ScreenToClient(GetWindowRect()) : GetWindowRect();
+  // An edit that is already there is left alone: a move or a restack repaints it, and its
+  // repaint would ask for another layout pass.
+  if (!(now == rect)) {
+    MoveWindow(rect, false);
+    if (bottomOfZOrder) lower();
+  }
+  if (!IsWindowVisible()) ShowWindow(ui::SW_SHOW);
+}
+
+void CDateEdit::ApplyMargins(int left, int right) {
+  if (margins_ == std::pair{left, right}) return;
+  margins_ = {left, right};
+  SetMargins(left, right);
+}
+
+void CDateEdit::SetFormatMargins(int left, int rightInset) {
+  layout_margins_ = {left, rightInset};
+  ApplyMargins(left, rightInset);
+}
+
+void CDateEdit::SetChildFont(const ui::Font& font) {
+  // An equal font would repaint the edit for nothing.
+  if (GetFont() == font) return;
+  SetFont(font, true);
+}
 
 void CDateEdit::EnableWindow(bool enable) {
   ui::Edit::EnableWindow(enable);
@@ -97,28 +135,35 @@ std::string CDateEdit::DisplayPicture() const {
   return locale.LongDatePicture();
 }
 
-QString CDateEdit::FormatDisplayText() const {
-  const ui::DateTimeFields fields = FieldsOf(automation::split_date(automation::Date{date_}));
-  return ui::FormatPictureFields(CurrentLocale(), fields, DisplayPicture(), ui::PictureFields::DateAndTime).text;
-}
-
 void CDateEdit::UpdateText() {
   if (!IsWindow()) return;
-  SetWindowText(date_ == 0.0 ? std::string() : FormatDisplayText().toStdString());
+  const std::string text = date_ == 0.0 ? std::string() : text_.toStdString();
+  // The same text again would only repaint the edit; what setting it does besides, the
+  // modified flag cleared, is done here.
+  if (text == GetWindowText()) SetModify(false);
+  else SetWindowText(text);
   ApplyColors();
 }
 
 bool CDateEdit::BuildSegments() {
   if (!date_valid_) return false;
+  // The same date, picture and locale give the same segments: only the current one starts
+  // again at the first.
+  if (built_for_ && *built_for_ == BuiltFor{date_, kind_, custom_picture_, lcid_, QLocale().name()}) {
+    current_ = 0;
+    return true;
+  }
   const ui::DateTimeFields fields = FieldsOf(automation::split_date(automation::Date{date_}));
   for (;;) {
     DateSegmentBuild build = BuildDateSegments(CurrentLocale(), fields, DisplayPicture());
     segments_ = std::move(build.segments);
     skeleton_ = std::move(build.skeleton);
+    text_ = std::move(build.text);
+    built_for_ = BuiltFor{date_, kind_, custom_picture_, lcid_, QLocale().name()};
     current_ = 0;
     // The limit is for typing; the text shown is never cut.
-    LimitText(int(std::max(skeleton_.size(), build.text.size())) + 3);
-    if (build.text.size() != skeleton_.size() && lcid_ != ui::LOCALE_ENGLISH_US) {
+    LimitText(int(std::max(skeleton_.size(), text_.size())) + 3);
+    if (text_.size() != skeleton_.size() && lcid_ != ui::LOCALE_ENGLISH_US) {
       lcid_ = ui::LOCALE_ENGLISH_US;  // for good
       continue;
     }
@@ -267,18 +312,14 @@ void CDateEdit::AddDays(int days) {
 
 void CDateEdit::NotifyDateChanged(double value) {
   const int index = current_;
-  const int dispid = which_ == 1 ? kStartDispId : kEndDispId;
-  if (!owner_.RequestEdit(dispid)) {
+  if (!owner_.ApplyUserDate(which_, value)) {
     // Refused: the control keeps its value, and the edit shows it again.
     SetDate(owner_.DateValue(which_));
     UpdateText();
     SelectSegment(index);
     return;
   }
-  owner_.PropertyChanged(dispid);
-  owner_.PutDate(which_, value);
   current_ = index;
-  owner_.FireChange();
 }
 
 void CDateEdit::SetToday() {
@@ -293,15 +334,26 @@ void CDateEdit::SetToday() {
 int CDateEdit::OnCreate() {
   if (ui::Edit::OnCreate() == -1) return -1;
   SetTopAligned(true);
+  // The edit paints all of itself: a keystroke repaints the edit, not the control's face.
+  SetOpaqueText(true);
   ApplyColors();
   if (owner_.CheckBox()) ShowCheckBox(true);
   UpdateText();
   return 0;
 }
 
-void CDateEdit::OnDestroy() { ui::Edit::OnDestroy(); }
+void CDateEdit::OnDestroy() {
+  ui::Edit::OnDestroy();
+  back_color_.reset();
+}
 
-void CDateEdit::ApplyColors() { SetEditBackColor(owner_.BackColor()); }
+void CDateEdit::ApplyColors() {
+  // A new palette repaints the edit: only when the colour changed.
+  const ui::COLORREF color = owner_.BackColor();
+  if (back_color_ == color) return;
+  back_color_ = color;
+  SetEditBackColor(color);
+}
 
 void CDateEdit::ShowCheckBox(bool show) {
   if (show) {
@@ -309,12 +361,12 @@ void CDateEdit::ShowCheckBox(bool show) {
       check_.Create(this, kCheckBoxRect, 0, ui::WS_CHILD | ui::WS_VISIBLE);
       check_.raise();
       check_.SetCheck(date_ != 0.0);
-      SetMargins(kCheckBoxMargin, 0);
+      if (!layout_margins_) ApplyMargins(kCheckBoxMargin, 0);
     }
   } else if (check_.IsWindow()) {
     check_.ui::Window::DestroyWindow();
     check_.hide();
-    SetMargins(0, 0);
+    if (!layout_margins_) ApplyMargins(0, 0);
   }
 }
 

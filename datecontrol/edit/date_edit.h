@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,12 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
   void EnableWindow(bool enable) override;
   void RedrawNow() override;
   // The window side that this edit answers from its own window.
-  ui::Window* GetWindow() const override { return const_cast<CDateEdit*>(this); }
+  bool CreateEditWindow(ui::Window* parent, const ui::Rect& rect, std::uint32_t style, int id) override;
+  ui::Window* GetWindow() const override { return IsWindow() ? const_cast<CDateEdit*>(this) : nullptr; }
+  void PlaceEdit(const ui::Rect& rect, bool bottomOfZOrder) override;
+  void SetFormatMargins(int left, int rightInset) override;
+  void SetChildFont(const ui::Font& font) override;
+  void SendKey(const ui::Message& message) override { SendMessage(message); }
   bool HasFocus() const override { return ui::Edit::HasFocus(); }
   void TakeFocus() override { SetFocus(); }
   void Copy() override { ui::Edit::Copy(); }
@@ -87,7 +94,6 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
 
  private:
   std::string DisplayPicture() const;
-  QString FormatDisplayText() const;
   ui::Locale CurrentLocale() const;
   int SegmentAt(ui::Point pt) const;
   bool WholeTextSelected() const;
@@ -107,7 +113,25 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
   std::uint32_t lcid_;
   int typed_ = 0;
   QString skeleton_;
+  // The display text of the held date, from the same formatting pass as the segments, and
+  // what the segments were built for.
+  QString text_;
+  struct BuiltFor {
+    double date;
+    std::int32_t kind;
+    std::string picture;
+    std::uint32_t lcid;
+    QString locale;
+    friend bool operator==(const BuiltFor&, const BuiltFor&) = default;
+  };
+  std::optional<BuiltFor> built_for_;
   std::int32_t kind_ = 0;
   std::string custom_picture_;
   bool pass_key_ = false;
+  // The formatting margins the control's layout asked for; until then the check box keeps
+  // its own room.
+  std::optional<std::pair<int, int>> layout_margins_;
+  std::pair<int, int> margins_{0, 0};
+  std::optional<ui::COLORREF> back_color_;
+  void ApplyMargins(int left, int right);
 };

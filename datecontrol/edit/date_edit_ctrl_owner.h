@@ -36,6 +36,7 @@ class CDateEditCtrlOwner : public CDateEditOwner {
     if (which == 2) ctrl_.SetEndDate(date);
     else ctrl_.SetStartDate(date);
   }
+  bool ApplyUserDate(int which, double value) override { return ctrl_.ApplyUserDate(which, value); }
   void FireClick() override { ctrl_.FireClick(); }
   void FireDblClick() override { ctrl_.FireDblClick(); }
   void FireChange() override { ctrl_.FireChange(); }

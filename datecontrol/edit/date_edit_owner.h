@@ -26,6 +26,16 @@ class CDateEditOwner {
   virtual void PropertyChanged(int dispid) = 0;
   // The date put into StartDate (which 1) or EndDate (which 2) as a VT_DATE.
   virtual void PutDate(int which, double value) = 0;
+  // The user's date for StartDate (which 1) or EndDate (which 2): the request-edit, the
+  // changed notice, the put and Change. False when the host refused the edit.
+  virtual bool ApplyUserDate(int which, double value) {
+    const int dispid = which == 2 ? 2 : 1;
+    if (!RequestEdit(dispid)) return false;
+    PropertyChanged(dispid);
+    PutDate(which, value);
+    FireChange();
+    return true;
+  }
 
   virtual void FireClick() = 0;
   virtual void FireDblClick() = 0;

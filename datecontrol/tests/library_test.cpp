@@ -141,4 +141,39 @@ TEST_F(DateLibrary, AboutBoxRunsThroughTheHostsDialogs) {
     EXPECT_EQ(Lines(r.out), (std::vector<std::string>{"dialog \"About OV Date Control\" items ok -> 1", "= empty"}));
 }
 
+TEST_F(DateLibrary, AControlMadeByProgIdHasItsEditsTypedSteppedAndRefused) {
+    const HostRun r = Script(
+        "clock #2026-03-07 10:30:00#\n"
+        "locale en_US\n"
+        "create OVDATE.ovDateCtrl.1\n"
+        "resize 180 24\n"
+        "set StartDate #2026-03-07#\n"
+        "click 10 10\n"
+        "focus\n"
+        "key \"122527\"\n"
+        "get StartDate\n"
+        "key Up\n"
+        "get StartDate\n"
+        "refuse-edit StartDate\n"
+        "key Down\n"
+        "get StartDate\n"
+        "snapshot " + Path("typed.png") + "\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> kept;
+    for (const std::string& line : Lines(r.out))
+        if (line.rfind("event Key", 0) != 0) kept.push_back(line);
+    const std::vector<std::string> commit = {"request-edit StartDate", "changed StartDate", "event Change()"};
+    std::vector<std::string> want = {"locale en_US", "event Click()",
+                                     "focus CovDateCtrlWnd > CDateEdit > ui::(anonymous namespace)::PaintAfterLine"};
+    for (int i = 0; i < 3; ++i) want.insert(want.end(), commit.begin(), commit.end());  // month, day, year
+    want.push_back("= #2027-12-25#");
+    want.insert(want.end(), commit.begin(), commit.end());  // Up on the month: one less
+    want.push_back("= #2027-11-25#");
+    want.push_back("request-edit StartDate refused");  // no change, no Change
+    want.push_back("= #2027-11-25#");
+    EXPECT_EQ(kept, want);
+    const QImage shown(m_dir.filePath("typed.png"));
+    ASSERT_EQ(shown.size(), QSize(180, 24));
+}
+
 }  // namespace

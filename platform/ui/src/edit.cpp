@@ -59,7 +59,8 @@ void Edit::NotifyParent(int code) {
 }
 
 void Edit::SetWindowText(const std::string& text) {
-  Window::SetWindowText(text);
+  // The text lives in the line edit, which repaints itself; the window around it has nothing
+  // of the text to paint again.
   line_->setText(ToQString(text));
 }
 
@@ -129,6 +130,8 @@ void Edit::SetEditBackColor(COLORREF color) {
   palette.setColor(QPalette::Base, ToQColor(color));
   line_->setPalette(palette);
 }
+
+void Edit::SetOpaqueText(bool opaque) { line_->setAttribute(Qt::WA_OpaquePaintEvent, opaque); }
 
 void Edit::OnPaintAfter(DC&) {}
 

@@ -59,6 +59,9 @@ class Edit : public Window {
   void SetTopAligned(bool top);
   // The colour behind the text (what the colouring message's brush gives).
   void SetEditBackColor(COLORREF color);
+  // The text area fills every pixel it covers: a change of the text then repaints the text
+  // area alone, not the windows underneath it (as their clipped children would not be).
+  void SetOpaqueText(bool opaque);
 
  protected:
   // Runs after the edit's own painting, with a DC over the client area: a subclass draws over
