@@ -1,6 +1,8 @@
 #include "script_runner.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,6 +24,8 @@
 #include "fax/fax_control.h"
 #include "fax/in_memory_fax_service.h"
 #include "fax/print_capture.h"
+#include "fax/print_capture_control.h"
+#include "engine_wait.h"
 #include "forms.h"
 #include "main_window.h"
 #include "os/profile.h"
@@ -84,6 +88,15 @@ std::string TextOf(QWidget* w) {
     return w->windowTitle().toStdString();
 }
 
+// A script word as a member value: a whole number in the I4 range as a number, else the text.
+automation::Variant MemberValue(const std::string& word) {
+    std::int32_t number = 0;
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, number);
+    if (!word.empty() && ec == std::errc() && p == end) return automation::Variant(number);
+    return automation::Variant(word);
+}
+
 int KeyCode(const std::string& key) {
     if (key == "Enter") return Qt::Key_Return;
     if (key == "Escape") return Qt::Key_Escape;
@@ -96,11 +109,13 @@ class Runner {
 public:
     Runner(FrmMain& window, const std::vector<std::string>& lines) : window_(window), lines_(lines) {
         previous_ = ui::SetDialogService(&dialogs_);
-        window_.FaxMan1().connect_events([](const automation::MemberInfo& event, std::span<automation::Variant> args) {
+        auto printEvent = [](const automation::MemberInfo& event, std::span<automation::Variant> args) {
             std::string text;
-            for (const auto& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a);
+            for (const auto& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a.deref());
             Print("event " + event.name + "(" + text + ")");
-        });
+        };
+        window_.FaxMan1().connect_events(printEvent);
+        window_.FmPrint1().connect_events(printEvent);
         window_.begin_drag = [this](QWidget* source) {
             Print("begin-drag " + source->objectName().toStdString());
             drag_source_ = source;
@@ -266,8 +281,27 @@ private:
             Memory().SetStatus(device, s, 7);
             QApplication::processEvents();
         } else if (c == "printjob") {  // FILE printed to the capture's printer, then taken up
-            Print("job " + fax::submit_print_job(window_.FmPrint1().printer_name(), Arg(w, 1), Arg(w, 1)));
-            window_.ProcessPrintJobs();
+            const std::string printer = window_.FmPrint1().get("PrinterName").to_string();
+            Print("job " + fax::submit_print_job(printer, Arg(w, 1), Arg(w, 1)));
+            window_.FmPrint1().ProcessPending();
+        } else if (c == "wait") {
+            const int seconds = w.size() > 1 ? std::stoi(w[1]) : 60;
+            switch (WaitUntilEngineIdle(fax.Service(), std::chrono::seconds(seconds))) {
+            case EngineWait::Idle: Print("idle"); break;
+            case EngineWait::NoEngine: Print("idle (the in-memory fax service makes no calls)"); break;
+            case EngineWait::TimedOut:
+                throw std::runtime_error("the fax engine was still busy after " + std::to_string(seconds) + " s");
+            }
+        } else if (c == "set") {
+            fax.put(Arg(w, 1), MemberValue(Arg(w, 2)));
+        } else if (c == "get") {
+            Print(w[1] + " = " + automation::format_literal(fax.get(Arg(w, 1))));
+        } else if (c == "call") {
+            std::vector<automation::Variant> args;
+            for (std::size_t i = 2; i < w.size(); ++i) args.push_back(MemberValue(w[i]));
+            const automation::Variant result =
+                fax.invoke(fax.id_of_name(Arg(w, 1)), automation::InvokeKind::Method, args);
+            Print(w[1] + " = " + automation::format_literal(result));
         } else if (c == "resize") {  // the main window's inner size in pixels
             window_.resize(std::stoi(Arg(w, 1)), std::stoi(Arg(w, 2)));
             QApplication::processEvents();
