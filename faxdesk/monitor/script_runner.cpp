@@ -60,6 +60,11 @@ public:
 };
 
 QWidget* FindWidget(const std::string& name) {
+    // "FORM.NAME": the control NAME of that form (several forms have a tbTo).
+    if (const auto dot = name.find('.'); dot != std::string::npos) {
+        QWidget* form = FindForm(name.substr(0, dot));
+        return form ? form->findChild<QWidget*>(QString::fromStdString(name.substr(dot + 1))) : nullptr;
+    }
     const QString wanted = QString::fromStdString(name);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == wanted) return top;
@@ -109,10 +114,11 @@ class Runner {
 public:
     Runner(FrmMain& window, const std::vector<std::string>& lines) : window_(window), lines_(lines) {
         previous_ = ui::SetDialogService(&dialogs_);
-        auto printEvent = [](const automation::MemberInfo& event, std::span<automation::Variant> args) {
+        auto printEvent = [this](const automation::MemberInfo& event, std::span<automation::Variant> args) {
             std::string text;
             for (const auto& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a.deref());
             Print("event " + event.name + "(" + text + ")");
+            if (event.name == "FaxStatus" && args.size() == 2) RunStatusCommands(args[1].to_i4());
         };
         window_.FaxMan1().connect_events(printEvent);
         window_.FmPrint1().connect_events(printEvent);
@@ -158,6 +164,30 @@ private:
         } catch (const std::exception& e) {
             Print("error " + std::string(e.what()));
             exit_code_ = 1;
+        }
+    }
+
+    // The commands of "onstatus" for this status code, each once, after the window has handled
+    // the status.
+    void RunStatusCommands(int status) {
+        for (auto it = status_commands_.begin(); it != status_commands_.end();) {
+            if (it->first != status) {
+                ++it;
+                continue;
+            }
+            const std::vector<std::string> words = it->second;
+            it = status_commands_.erase(it);
+            Print("> (status " + std::to_string(status) + ") " + words[0]);
+            // Inside the status's delivery: the notices queued behind it must wait, or the
+            // window would show a later state than this status.
+            in_status_command_ = true;
+            try {
+                Command(words);
+            } catch (const std::exception& e) {
+                Print("error " + std::string(e.what()));
+                exit_code_ = 1;
+            }
+            in_status_command_ = false;
         }
     }
 
@@ -292,6 +322,10 @@ private:
             case EngineWait::TimedOut:
                 throw std::runtime_error("the fax engine was still busy after " + std::to_string(seconds) + " s");
             }
+        } else if (c == "onstatus") {
+            const int code = std::stoi(Arg(w, 1));
+            Arg(w, 2);
+            status_commands_.emplace_back(code, std::vector<std::string>(w.begin() + 2, w.end()));
         } else if (c == "set") {
             fax.put(Arg(w, 1), MemberValue(Arg(w, 2)));
         } else if (c == "get") {
@@ -354,7 +388,7 @@ private:
             Print(w[1] + " = " + Quoted(TextOf(Need(Arg(w, 1)))));
         } else if (c == "snapshot") {
             QWidget* t = Need(Arg(w, 1));
-            QApplication::processEvents();
+            if (!in_status_command_) QApplication::processEvents();
             if (!t->grab().save(QString::fromStdString(Arg(w, 2)))) throw std::runtime_error("cannot write " + w[2]);
             Print("saved " + w[2]);
         } else if (c == "quit") {
@@ -372,6 +406,8 @@ private:
     int exit_code_ = 0;
     long carried_ms_ = 0;
     QWidget* drag_source_ = nullptr;
+    std::vector<std::pair<int, std::vector<std::string>>> status_commands_;
+    bool in_status_command_ = false;
     PrintingDialogs dialogs_;
     ui::DialogService* previous_ = nullptr;
 };

@@ -15,6 +15,8 @@
 //   advance MS            let MS milliseconds of the refresh timer pass
 //   wait [SECONDS]        until the fax engine has run every due call (60 s at most; longer is
 //                         an error); the window's events go on meanwhile
+//   onstatus CODE COMMAND...  run COMMAND once when the next FaxStatus with that status code
+//                         has been handled (e.g. a snapshot of the progress window mid-call)
 //   set MEMBER VALUE      put a member of the fax control FaxMan1 (a whole number goes as a
 //                         number, anything else as text)
 //   get MEMBER            print a member of FaxMan1
@@ -27,7 +29,7 @@
 //   print NAME            print the text of NAME
 //   snapshot NAME FILE    save a picture of the window NAME
 //   quit                  close the main window
-// Words with blanks are written in double quotes.
+// Words with blanks are written in double quotes. NAME may be FORM.NAME for a control of one form.
 #pragma once
 
 #include <string>
