@@ -1,6 +1,11 @@
 #include "fax_file_names.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include <utility>
 
@@ -97,8 +102,33 @@ std::string ProgramDirectory() {
     return "./";
 }
 
+std::string ChooseFaxFileFolder(const std::string& programDirectory, bool programDirectoryWritable,
+                                const std::string& xdgDataHome, const std::string& home) {
+    if (programDirectoryWritable) return programDirectory;
+    std::string dataHome = xdgDataHome;
+    if (dataHome.empty() || dataHome.front() != '/') {
+        if (home.empty() || home.front() != '/') return programDirectory;  // no home to fall back on
+        dataHome = home + "/.local/share";
+    }
+    const std::filesystem::path folder = std::filesystem::path(dataHome) / "corvane" / "fax";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // Private: the fax files hold what was faxed, and the fax server keeps its store here too.
+    if (ec || ::chmod(folder.c_str(), 0700) != 0 || !std::filesystem::is_directory(folder)) return programDirectory;
+    return folder.string() + "/";
+}
+
+std::string FaxFileFolder() {
+    const std::string program = ProgramDirectory();
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    return ChooseFaxFileFolder(program, ::access(program.c_str(), W_OK) == 0, env("XDG_DATA_HOME"), env("HOME"));
+}
+
 FaxFileNames& ProgramFaxFileNames() {
-    static FaxFileNames names(ProgramDirectory());
+    static FaxFileNames names(FaxFileFolder());
     return names;
 }
 

@@ -46,10 +46,20 @@ private:
     std::set<std::string> issued_;
 };
 
-// The process's one set of counters, over the folder of the running program.
+// The process's one set of counters, over the monitor's fax file folder (FaxFileFolder).
 FaxFileNames& ProgramFaxFileNames();
 // The folder of the running program, ending with "/".
 std::string ProgramDirectory();
+
+// Where the monitor writes its fax and print files, ending with "/": the program's folder when
+// it can be written; else the private folder "corvane/fax" in the user's data folder
+// (dataHome: $XDG_DATA_HOME when it is an absolute path, else home + "/.local/share"), made
+// with mode 0700 when missing and made 0700 when it exists. When that folder cannot be made
+// either, the program's folder (and the writes there fail with their own errors).
+std::string ChooseFaxFileFolder(const std::string& programDirectory, bool programDirectoryWritable,
+                                const std::string& xdgDataHome, const std::string& home);
+// ChooseFaxFileFolder for the running program and its environment.
+std::string FaxFileFolder();
 
 // Shortcuts through ProgramFaxFileNames().
 std::string NewFaxFileName();

@@ -30,7 +30,8 @@
 #include "center_form.h"
 #include "directory_of.h"
 #include "fax/fax_control.h"
-#include "fax/print_capture.h"
+#include "automation/property_bag.h"
+#include "fax/print_capture_control.h"
 #include "fax_file_names.h"
 #include "file_list.h"
 #include "forms.h"
@@ -88,16 +89,6 @@ QString Trimmed(const std::string& s) { return QString::fromStdString(s).trimmed
 
 }  // namespace
 
-// The print capture's two events, handed to the window.
-struct PrintEvents : fax::PrintCaptureListener {
-    explicit PrintEvents(FrmMain& w) : window(w) {}
-    void PrintFileRequested(std::string& name) override { window.OnPrintFileRequested(name); }
-    void PrintFileReady(const std::string& name, int, const std::string&) override {
-        window.OnPrintFileReady(name);
-    }
-    FrmMain& window;
-};
-
 FrmMain::FrmMain(std::shared_ptr<fax::FaxService> service)
     : fax_(std::make_shared<fax::FaxControl>(std::move(service))) {
     setObjectName("frmMain");
@@ -133,13 +124,14 @@ FrmMain::FrmMain(std::shared_ptr<fax::FaxService> service)
     });
     resize(Px(8190), Px(5445) + menuBar()->sizeHint().height());
     body_->installEventFilter(this);
-    fm_print_ = std::make_unique<fax::PrintCapture>("WRBENCH");
-    print_events_ = std::make_unique<PrintEvents>(*this);
-    fm_print_->set_listener(print_events_.get());
-    print_timer_ = new QTimer(this);
-    print_timer_->setInterval(1000);
-    connect(print_timer_, &QTimer::timeout, this, &FrmMain::ProcessPrintJobs);
-    print_timer_->start();
+    // FmPrint1 is placed with its one stored property, the printer it captures.
+    fm_print_ = std::make_shared<fax::PrintCaptureControl>();
+    automation::PropertyBag stored;
+    stored.write("PrinterName", automation::Variant(std::string("WRBENCH")));
+    fm_print_->load(stored);
+    fm_print_->connect_events([this](const automation::MemberInfo& event, std::span<automation::Variant> args) {
+        OnPrintEvent(event, args);
+    });
     Start();
 }
 
@@ -490,8 +482,14 @@ void FrmMain::OnFaxStatus(int device, int status) {
     LoadProgressWindow(*fax_, this).ShowStatusOf(device);
 }
 
-void FrmMain::ProcessPrintJobs() {
-    Guarded([this] { fm_print_->process_pending(); });
+void FrmMain::OnPrintEvent(const automation::MemberInfo& event, std::span<automation::Variant> args) {
+    if (event.name == "PrintFileRequested" && !args.empty()) {
+        std::string name = args[0].to_string();
+        OnPrintFileRequested(name);
+        args[0].set_referenced(automation::Variant(name));
+    } else if (event.name == "PrintFileReady" && !args.empty()) {
+        OnPrintFileReady(args[0].to_string());
+    }
 }
 
 void FrmMain::OnPrintFileRequested(std::string& fileName) {

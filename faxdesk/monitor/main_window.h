@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-namespace fax { class FaxControl; class PrintCapture; }
+namespace fax { class FaxControl; class PrintCaptureControl; }
 namespace automation { struct MemberInfo; class Variant; }
 
 namespace faxdesk {
@@ -30,9 +30,9 @@ public:
     ~FrmMain() override;
 
     fax::FaxControl& FaxMan1() { return *fax_; }
-    // The print capture FmPrint1 (printer "WRBENCH"); its jobs are taken up on a timer.
-    fax::PrintCapture& FmPrint1() { return *fm_print_; }
-    void ProcessPrintJobs();
+    // The print-capture control FmPrint1 (Corvane.FaxPrintCapture.1, its stored PrinterName
+    // "WRBENCH"); its own timer takes up the jobs and its events reach this window.
+    fax::PrintCaptureControl& FmPrint1() { return *fm_print_; }
     QWidget* Grid() const { return grid_; }
     QComboBox* cmbQuery() const { return cmbQuery_; }
     QTimer* Timer1() const { return timer1_; }
@@ -76,6 +76,7 @@ private:
     void Start();
     void LayoutPanels();
     void OnFaxEvent(const automation::MemberInfo& event, std::span<automation::Variant> args);
+    void OnPrintEvent(const automation::MemberInfo& event, std::span<automation::Variant> args);
     void OnGridClick();
     void OnGridDblClick();
     void SelectQueryEntry(int index);
@@ -84,9 +85,7 @@ private:
     bool ModemWindowShowing();
 
     std::shared_ptr<fax::FaxControl> fax_;
-    std::unique_ptr<fax::PrintCapture> fm_print_;
-    std::unique_ptr<struct PrintEvents> print_events_;
-    QTimer* print_timer_ = nullptr;
+    std::shared_ptr<fax::PrintCaptureControl> fm_print_;
     QWidget* body_ = nullptr;
     QWidget* picButtonBar_ = nullptr;
     QWidget* picture1_ = nullptr;

@@ -1,6 +1,8 @@
 #include "script_runner.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,6 +24,8 @@
 #include "fax/fax_control.h"
 #include "fax/in_memory_fax_service.h"
 #include "fax/print_capture.h"
+#include "fax/print_capture_control.h"
+#include "engine_wait.h"
 #include "forms.h"
 #include "main_window.h"
 #include "form_timer.h"
@@ -58,6 +62,11 @@ public:
 };
 
 QWidget* FindWidget(const std::string& name) {
+    // "FORM.NAME": the control NAME of that form (several forms have a tbTo).
+    if (const auto dot = name.find('.'); dot != std::string::npos) {
+        QWidget* form = FindForm(name.substr(0, dot));
+        return form ? form->findChild<QWidget*>(QString::fromStdString(name.substr(dot + 1))) : nullptr;
+    }
     const QString wanted = QString::fromStdString(name);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName().isEmpty()) continue;  // an unloaded form, deleted once its events are done
@@ -89,6 +98,15 @@ std::string TextOf(QWidget* w) {
     return w->windowTitle().toStdString();
 }
 
+// A script word as a member value: a whole number in the I4 range as a number, else the text.
+automation::Variant MemberValue(const std::string& word) {
+    std::int32_t number = 0;
+    const char* end = word.data() + word.size();
+    auto [p, ec] = std::from_chars(word.data(), end, number);
+    if (!word.empty() && ec == std::errc() && p == end) return automation::Variant(number);
+    return automation::Variant(word);
+}
+
 int KeyCode(const std::string& key) {
     if (key == "Enter") return Qt::Key_Return;
     if (key == "Escape") return Qt::Key_Escape;
@@ -102,11 +120,14 @@ public:
     Runner(FrmMain& window, const std::vector<std::string>& lines) : window_(window), lines_(lines) {
         previous_ = ui::SetDialogService(&dialogs_);
         FormTimer::UseScriptClock(true);  // the forms' timers tick only on `advance`
-        window_.FaxMan1().connect_events([](const automation::MemberInfo& event, std::span<automation::Variant> args) {
+        auto printEvent = [this](const automation::MemberInfo& event, std::span<automation::Variant> args) {
             std::string text;
-            for (const auto& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a);
+            for (const auto& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a.deref());
             Print("event " + event.name + "(" + text + ")");
-        });
+            if (event.name == "FaxStatus" && args.size() == 2) RunStatusCommands(args[1].to_i4());
+        };
+        window_.FaxMan1().connect_events(printEvent);
+        window_.FmPrint1().connect_events(printEvent);
         window_.begin_drag = [this](QWidget* source) {
             Print("begin-drag " + source->objectName().toStdString());
             drag_source_ = source;
@@ -149,6 +170,30 @@ private:
         } catch (const std::exception& e) {
             Print("error " + std::string(e.what()));
             exit_code_ = 1;
+        }
+    }
+
+    // The commands of "onstatus" for this status code, each once, after the window has handled
+    // the status.
+    void RunStatusCommands(int status) {
+        for (auto it = status_commands_.begin(); it != status_commands_.end();) {
+            if (it->first != status) {
+                ++it;
+                continue;
+            }
+            const std::vector<std::string> words = it->second;
+            it = status_commands_.erase(it);
+            Print("> (status " + std::to_string(status) + ") " + words[0]);
+            // Inside the status's delivery: the notices queued behind it must wait, or the
+            // window would show a later state than this status.
+            in_status_command_ = true;
+            try {
+                Command(words);
+            } catch (const std::exception& e) {
+                Print("error " + std::string(e.what()));
+                exit_code_ = 1;
+            }
+            in_status_command_ = false;
         }
     }
 
@@ -273,8 +318,31 @@ private:
             Memory().SetStatus(device, s, 7);
             QApplication::processEvents();
         } else if (c == "printjob") {  // FILE printed to the capture's printer, then taken up
-            Print("job " + fax::submit_print_job(window_.FmPrint1().printer_name(), Arg(w, 1), Arg(w, 1)));
-            window_.ProcessPrintJobs();
+            const std::string printer = window_.FmPrint1().get("PrinterName").to_string();
+            Print("job " + fax::submit_print_job(printer, Arg(w, 1), Arg(w, 1)));
+            window_.FmPrint1().ProcessPending();
+        } else if (c == "wait") {
+            const int seconds = w.size() > 1 ? std::stoi(w[1]) : 60;
+            switch (WaitUntilEngineIdle(fax.Service(), std::chrono::seconds(seconds))) {
+            case EngineWait::Idle: Print("idle"); break;
+            case EngineWait::NoEngine: Print("idle (the in-memory fax service makes no calls)"); break;
+            case EngineWait::TimedOut:
+                throw std::runtime_error("the fax engine was still busy after " + std::to_string(seconds) + " s");
+            }
+        } else if (c == "onstatus") {
+            const int code = std::stoi(Arg(w, 1));
+            Arg(w, 2);
+            status_commands_.emplace_back(code, std::vector<std::string>(w.begin() + 2, w.end()));
+        } else if (c == "set") {
+            fax.put(Arg(w, 1), MemberValue(Arg(w, 2)));
+        } else if (c == "get") {
+            Print(w[1] + " = " + automation::format_literal(fax.get(Arg(w, 1))));
+        } else if (c == "call") {
+            std::vector<automation::Variant> args;
+            for (std::size_t i = 2; i < w.size(); ++i) args.push_back(MemberValue(w[i]));
+            const automation::Variant result =
+                fax.invoke(fax.id_of_name(Arg(w, 1)), automation::InvokeKind::Method, args);
+            Print(w[1] + " = " + automation::format_literal(result));
         } else if (c == "resize") {  // the main window's inner size in pixels
             window_.resize(std::stoi(Arg(w, 1)), std::stoi(Arg(w, 2)));
             QApplication::processEvents();
@@ -327,7 +395,7 @@ private:
             Print(w[1] + " = " + Quoted(TextOf(Need(Arg(w, 1)))));
         } else if (c == "snapshot") {
             QWidget* t = Need(Arg(w, 1));
-            QApplication::processEvents();
+            if (!in_status_command_) QApplication::processEvents();
             if (!t->grab().save(QString::fromStdString(Arg(w, 2)))) throw std::runtime_error("cannot write " + w[2]);
             Print("saved " + w[2]);
         } else if (c == "quit") {
@@ -346,6 +414,8 @@ private:
     int exit_code_ = 0;
     long carried_ms_ = 0;
     QWidget* drag_source_ = nullptr;
+    std::vector<std::pair<int, std::vector<std::string>>> status_commands_;
+    bool in_status_command_ = false;
     PrintingDialogs dialogs_;
     ui::DialogService* previous_ = nullptr;
 };

@@ -13,6 +13,14 @@
 //   answer yes|no|ok|cancel  the answer to the next message box
 //   file PATH|cancel      the answer to the next file dialog
 //   advance MS            let MS milliseconds of the refresh timer pass
+//   wait [SECONDS]        until the fax engine has run every due call (60 s at most; longer is
+//                         an error); the window's events go on meanwhile
+//   onstatus CODE COMMAND...  run COMMAND once when the next FaxStatus with that status code
+//                         has been handled (e.g. a snapshot of the progress window mid-call)
+//   set MEMBER VALUE      put a member of the fax control FaxMan1 (a whole number goes as a
+//                         number, anything else as text)
+//   get MEMBER            print a member of FaxMan1
+//   call MEMBER [ARGS]    call a method (or an indexed get such as LogFiles 0) of FaxMan1
 //   log KIND TO COMPANY NUMBER FILES [COMMENTS]   a log entry of the in-memory service
 //   status DEVICE CODE TEXT [PAGES SENT PERCENT SPEED REMOTE DEST NUMBER]   a call's progress
 //   grid                  print the rows of the grid
@@ -22,7 +30,7 @@
 //   snapshot NAME FILE    save a picture of the window NAME
 //   quit                  close the main window
 // The modem form's commands (close, pick, config, device, setdevice) are in modem_script_commands.h.
-// Words with blanks are written in double quotes.
+// Words with blanks are written in double quotes. NAME may be FORM.NAME for a control of one form.
 #pragma once
 
 #include <string>

@@ -120,6 +120,42 @@ TEST(FaxFileNames, TheTwoKindsNeverHandOutTheSameName) {
     EXPECT_EQ(names.NewFaxFileName(), longDir + "Fax4.fmf");  // "Fax3.fmf" was handed out
 }
 
+TEST(FaxFileFolder, ProgramFolderWhenWritableElseThePrivateDataFolder) {
+    TempFolder root;
+    const std::string program = root.path() + "/bin/";
+    const std::string xdg = root.path() + "/data";
+    const std::string home = root.path() + "/home";
+    // A writable program folder is used as it is, whatever the environment says.
+    EXPECT_EQ(faxdesk::ChooseFaxFileFolder(program, true, xdg, home), program);
+    EXPECT_FALSE(std::filesystem::exists(xdg));
+
+    struct Case {
+        const char* what;
+        std::string xdgDataHome, home, folder;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME", xdg, home, xdg + "/corvane/fax"},
+        {"no XDG_DATA_HOME: ~/.local/share", "", home, home + "/.local/share/corvane/fax"},
+        {"a relative XDG_DATA_HOME is ignored", "data", home, home + "/.local/share/corvane/fax"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(faxdesk::ChooseFaxFileFolder(program, false, c.xdgDataHome, c.home), c.folder + "/");
+        const auto perms = std::filesystem::status(c.folder).permissions();
+        EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    }
+    // An existing folder that others could read is made private.
+    std::filesystem::permissions(xdg + "/corvane/fax", std::filesystem::perms::all);
+    faxdesk::ChooseFaxFileFolder(program, false, xdg, home);
+    EXPECT_EQ(std::filesystem::status(xdg + "/corvane/fax").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    // Nowhere to go: the program folder all the same (its writes fail with their own errors),
+    // never a folder relative to the current one.
+    EXPECT_EQ(faxdesk::ChooseFaxFileFolder(program, false, "", ""), program);
+    write_text(root / "file", "x");
+    EXPECT_EQ(faxdesk::ChooseFaxFileFolder(program, false, root.path() + "/file", home), program);
+}
+
 TEST(FaxFileNames, ProgramFolderIsTheRunningProgramsFolder) {
     const std::string dir = faxdesk::ProgramDirectory();
     ASSERT_FALSE(dir.empty());

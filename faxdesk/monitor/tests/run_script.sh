@@ -1,19 +1,30 @@
 #!/bin/bash
 # Runs corvwire on a script in a fresh Windows directory and checks that the lines of the
 # expectation file appear in its output in that order (other lines may come between).
-#   run_script.sh CORVWIRE SCRIPT EXPECTED [INI]   (INI: a wrbench.ini to start with)
+#   run_script.sh [--in-memory-fax] CORVWIRE SCRIPT EXPECTED [INI]   (INI: a wrbench.ini to start with)
+# The program runs from a bin folder of the run's own (a link to the built program, the viewer
+# folder beside it), so that the fax and print files it writes into its folder stay there. It
+# runs on the fax engine of a fresh server folder with lines 1 ("555-0101") and 2 ("555-0102"),
+# or with --in-memory-fax on the in-memory fax service; its print spool is private to the run.
 set -u
+options=()
+if [ "${1:-}" = --in-memory-fax ]; then options+=(--in-memory-fax); shift; fi
 corvwire=$(realpath "$1") script=$(realpath "$2") expected=$3 ini=${4:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/win"
+mkdir -p "$work/win" "$work/bin" "$work/data"
+mkdir -m 700 "$work/fax" "$work/desktop"
+printf '1 555-0101\n2 555-0102\n' >"$work/fax/lines.conf"
+build=$(dirname "$(dirname "$corvwire")")
+ln "$corvwire" "$work/bin/corvwire" 2>/dev/null || cp "$corvwire" "$work/bin/corvwire"
+ln -s "$build/viewer" "$work/viewer"
 [ -n "$ini" ] && cp "$ini" "$work/win/wrbench.ini"
 cd "$work"
-sed "s|@SOURCE@|$(dirname "$(realpath "$script")")|g" "$script" >script.txt
-windir="$work/win" QT_QPA_PLATFORM=offscreen "$corvwire" --script script.txt >out.txt 2>err.txt
+sed "s|@SOURCE@|$(dirname "$(realpath "$script")")|g; s|@WORK@|$work|g" "$script" >script.txt
+windir="$work/win" CORVANE_FAX_DIR="$work/fax" XDG_DATA_HOME="$work/data" CORVANE_DESKTOP_DIR="$work/desktop" \
+  QT_QPA_PLATFORM=offscreen "$work/bin/corvwire" "${options[@]}" --script script.txt >out.txt 2>err.txt
 rc=$?
-build=$(dirname "$(dirname "$corvwire")")
-grep -v '^#' "$expected" | sed "s|@WORK@|$work|g; s|@BUILD@|$build|g" >want.txt
+grep -v "^#" "$expected" | sed "s|@WORK@|$work|g; s|@BUILD@|$work|g; s|@SOURCE@|$(dirname "$script")|g" >want.txt
 python3 - out.txt want.txt <<'PY'
 import sys
 out = [l.rstrip("\n") for l in open(sys.argv[1])]
