@@ -22,7 +22,9 @@
 #include "fax/fax_control.h"
 #include "fax/in_memory_fax_service.h"
 #include "fax/print_capture.h"
+#include "control_members.h"
 #include "forms.h"
+#include "script_form_commands.h"
 #include "main_window.h"
 #include "os/profile.h"
 #include "settings.h"
@@ -101,6 +103,7 @@ public:
             for (const auto& a : args) text += (text.empty() ? "" : ", ") + automation::format_literal(a);
             Print("event " + event.name + "(" + text + ")");
         });
+        SetMemberTrace([](const std::string& line) { Print(line); });
         window_.begin_drag = [this](QWidget* source) {
             Print("begin-drag " + source->objectName().toStdString());
             drag_source_ = source;
@@ -111,7 +114,10 @@ public:
             Print("start " + text);
         };
     }
-    ~Runner() { ui::SetDialogService(previous_); }
+    ~Runner() {
+        SetMemberTrace(nullptr);
+        ui::SetDialogService(previous_);
+    }
 
     int Run() {
         QTimer::singleShot(0, [this] { Step(); });
@@ -325,7 +331,7 @@ private:
             Print("saved " + w[2]);
         } else if (c == "quit") {
             window_.close();  // the shut-down writes; later lines may print what they left
-        } else {
+        } else if (!RunFormCommand(w, Print)) {
             throw std::runtime_error("unknown command " + c);
         }
     }
