@@ -58,6 +58,11 @@ public:
 };
 
 QWidget* FindWidget(const std::string& name) {
+    // "FORM.NAME" names a field of that form (the send form has fields named like the main window's).
+    if (const auto dot = name.find('.'); dot != std::string::npos) {
+        QWidget* form = FindForm(name.substr(0, dot));
+        return form ? form->findChild<QWidget*>(QString::fromStdString(name.substr(dot + 1))) : nullptr;
+    }
     const QString wanted = QString::fromStdString(name);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->objectName() == wanted) return top;

@@ -21,7 +21,7 @@
 //   print NAME            print the text of NAME
 //   snapshot NAME FILE    save a picture of the window NAME
 //   quit                  close the main window
-// Words with blanks are written in double quotes.
+// NAME may be FORM.NAME for a field of that form. Words with blanks are written in double quotes.
 #pragma once
 
 #include <string>

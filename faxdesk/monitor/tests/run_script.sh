@@ -9,11 +9,16 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/win"
 [ -n "$ini" ] && cp "$ini" "$work/win/wrbench.ini"
 cd "$work"
+# With CORVWIRE_OWN_FOLDER set the program runs from a folder of its own, so that the fax files
+# it names there do not depend on what other runs left in the build's folder.
+if [ -n "${CORVWIRE_OWN_FOLDER:-}" ]; then
+  mkdir -p "$work/bin" && cp "$corvwire" "$work/bin/corvwire" && corvwire="$work/bin/corvwire"
+fi
 sed "s|@SOURCE@|$(dirname "$(realpath "$script")")|g" "$script" >script.txt
 windir="$work/win" QT_QPA_PLATFORM=offscreen "$corvwire" --script script.txt >out.txt 2>err.txt
 rc=$?
-build=$(dirname "$(dirname "$corvwire")")
-grep -v '^#' "$expected" | sed "s|@WORK@|$work|g; s|@BUILD@|$build|g" >want.txt
+build=$(dirname "$(dirname "$(realpath "$1")")")
+grep -v '^#' "$expected" | sed "s|@WORK@|$work|g; s|@BUILD@|$build|g; s|@SOURCE@|$(dirname "$script")|g" >want.txt
 python3 - out.txt want.txt <<'PY'
 import sys
 out = [l.rstrip("\n") for l in open(sys.argv[1])]
