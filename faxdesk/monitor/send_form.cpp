@@ -83,9 +83,9 @@ void SendForm::BuildFields() {
     // The recipient side.
     const int capL = 120, capW = 1380, fieldL = 1560, fieldW = 3120;
     Caption(this, "DATE", capL, 840, capW);
-    tbDate = Place(new QLineEdit(this), "tbDate", fieldL, 840, 1500, 315);
-    Caption(this, "TIME", 3000, 840, 600);
-    tbTime = Place(new QLineEdit(this), "tbTime", 3660, 840, 1020, 315);
+    tbDate = Place(new QLineEdit(this), "tbDate", fieldL, 840, 1320, 315);
+    Caption(this, "TIME", 2940, 840, 540);
+    tbTime = Place(new QLineEdit(this), "tbTime", 3540, 840, 1140, 315);
     Caption(this, "TO", capL, 1260, capW);
     tbTo = Place(new QLineEdit(this), "tbTo", fieldL, 1260, fieldW, 315);
     Caption(this, "COMPANY", capL, 1680, capW);
@@ -109,7 +109,7 @@ void SendForm::BuildFields() {
 
     // The send options.
     auto* options = new QGroupBox("Send Options", this);
-    options->setGeometry(TwipsRect(4920, 780, 4440, 2100));
+    options->setGeometry(TwipsRect(4920, 780, 4440, 1800));
     chHiRes = Place(new QCheckBox("&High Resolution", options), "chHiRes", 120, 300, 2040, 315);
     chHiRes->setChecked(true);
     chbCoverPage = Place(new QCheckBox("&Cover Page", options), "chbCoverPage", 2280, 300, 2040, 315);
