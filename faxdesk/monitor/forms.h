@@ -1,6 +1,5 @@
-// The monitor's small forms layer: twips to pixels (15 twips a pixel), loaded forms by name, and
-// the file-dialog filter of the stored form (description and pattern, each ended by a NUL)
-// turned into the dialog service's "description|pattern|...||".
+// The monitor's small forms layer: twips to pixels (15 twips a pixel) and loaded forms by name
+// (the file-dialog filter's conversion is faxdesk's DialogFilter, pick_file.h).
 #pragma once
 
 #include <string>
@@ -23,9 +22,5 @@ QWidget* FindForm(const std::string& name);
 
 // Unloads a form: it is hidden, no longer found by name, and deleted once its events are done.
 void UnloadForm(QWidget* form);
-
-// "FaxMan Files\0*.fmf\0\0" -> "FaxMan Files|*.fmf||". A trailing description without its
-// pattern is dropped.
-std::string DialogFilter(const std::string& nulFilter);
 
 }  // namespace faxdesk

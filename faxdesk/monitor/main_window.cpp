@@ -414,7 +414,7 @@ void FrmMain::DropOn(const std::string& button, QWidget* source) {
             KeepLogSelection();
         } else if (button == "cmdSend") {
             const fax::LogEntry entry = fax_->Row(fax_->LogIndex());
-            SendForm& form = LoadSendForm(this);
+            SendForm& form = LoadSendForm(*fax_, this);
             form.tbTo->setText(QString::fromStdString(entry.to_name));
             form.tbCompany->setText(QString::fromStdString(entry.to_company));
             form.tbFaxNumber->setText(QString::fromStdString(entry.to_fax));
@@ -436,7 +436,7 @@ void FrmMain::Send() {
                                           "Configure Modems?", ui::MB_YESNO);
         if (answer == ui::IDYES) fax_->AutoDetect();
     }
-    SendForm& form = LoadSendForm(this);
+    SendForm& form = LoadSendForm(*fax_, this);
     form.show();
     form.raise();
 }

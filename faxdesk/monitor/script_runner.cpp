@@ -26,7 +26,9 @@
 #include "fax/print_capture.h"
 #include "fax/print_capture_control.h"
 #include "engine_wait.h"
+#include "control_members.h"
 #include "forms.h"
+#include "script_form_commands.h"
 #include "main_window.h"
 #include "form_timer.h"
 #include "modem_script_commands.h"
@@ -128,6 +130,7 @@ public:
         };
         window_.FaxMan1().connect_events(printEvent);
         window_.FmPrint1().connect_events(printEvent);
+        SetMemberTrace([](const std::string& line) { Print(line); });
         window_.begin_drag = [this](QWidget* source) {
             Print("begin-drag " + source->objectName().toStdString());
             drag_source_ = source;
@@ -138,7 +141,10 @@ public:
             Print("start " + text);
         };
     }
-    ~Runner() { ui::SetDialogService(previous_); }
+    ~Runner() {
+        SetMemberTrace(nullptr);
+        ui::SetDialogService(previous_);
+    }
 
     int Run() {
         QTimer::singleShot(0, [this] { Step(); });
@@ -401,7 +407,7 @@ private:
         } else if (c == "quit") {
             window_.close();  // the shut-down writes; later lines may print what they left
         } else if (RunModemCommand(window_, w)) {
-        } else {
+        } else if (!RunFormCommand(w, Print)) {
             throw std::runtime_error("unknown command " + c);
         }
     }
