@@ -232,7 +232,10 @@ void CEmbeddingServer::Mouse(const std::string& kind, int x, int y) {
 }
 
 void CEmbeddingServer::Key(int qt_key, int modifiers, const std::string& text) {
-  QWidget* target = in_place_ ? static_cast<QWidget*>(&app_.view()) : &app_.main_frame();
+  // During a pull of the resize bar its keys are the bar's (Esc cancels the pull).
+  QWidget* target = !in_place_                            ? static_cast<QWidget*>(&app_.main_frame())
+                    : in_place_->resize_bar().IsTracking() ? static_cast<QWidget*>(&in_place_->resize_bar())
+                                                           : static_cast<QWidget*>(&app_.view());
   const auto mods = Qt::KeyboardModifiers(modifiers);
   QKeyEvent press(QEvent::KeyPress, qt_key, mods, QString::fromStdString(text));
   QApplication::sendEvent(target, &press);

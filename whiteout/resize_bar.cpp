@@ -3,14 +3,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace cvnwhite {
 
 namespace {
-
-ui::Point ToPoint(QPoint p) { return {p.x(), p.y()}; }
-
-QRect ToQRect(const ui::Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 Qt::CursorShape ShapeFor(int hit) {
   switch (hit) {
@@ -51,8 +48,21 @@ int CResizeBar::HitTest(QPoint at) const {
   return RectTracker::kHitRight;
 }
 
-QRect CResizeBar::TrackingRect() const {
-  return tracker_.IsTracking() ? ToQRect(tracker_.TrackingRect()) : rect();
+QRect CResizeBar::TrackingRect(QPoint at) const {
+  QRect r = rect();
+  if (!IsTracking()) return r;
+  const int dx = at.x() - start_.x(), dy = at.y() - start_.y();
+  const int h = hit_;
+  using T = RectTracker;
+  if (h == T::kHitTopLeft || h == T::kHitBottomLeft || h == T::kHitLeft)
+    r.setLeft(std::min(r.left() + dx, r.right() + 1 - kMinimumSize));
+  if (h == T::kHitTopRight || h == T::kHitBottomRight || h == T::kHitRight)
+    r.setRight(std::max(r.right() + dx, r.left() + kMinimumSize - 1));
+  if (h == T::kHitTopLeft || h == T::kHitTopRight || h == T::kHitTop)
+    r.setTop(std::min(r.top() + dy, r.bottom() + 1 - kMinimumSize));
+  if (h == T::kHitBottomLeft || h == T::kHitBottomRight || h == T::kHitBottom)
+    r.setBottom(std::max(r.bottom() + dy, r.top() + kMinimumSize - 1));
+  return r;
 }
 
 void CResizeBar::paintEvent(QPaintEvent*) {
@@ -71,41 +81,24 @@ void CResizeBar::paintEvent(QPaintEvent*) {
 void CResizeBar::mousePressEvent(QMouseEvent* e) {
   const int hit = HitTest(e->position().toPoint());
   if (e->button() != Qt::LeftButton || hit == RectTracker::kHitNothing) return QWidget::mousePressEvent(e);
-  tracker_.rect = ui::Rect(0, 0, width(), height());
-  tracker_.BeginTrack(ToPoint(e->position().toPoint()), hit);
+  hit_ = hit;
+  start_ = e->position().toPoint();
 }
 
 void CResizeBar::mouseMoveEvent(QMouseEvent* e) {
-  if (tracker_.IsTracking()) {
-    tracker_.TrackTo(ToPoint(e->position().toPoint()));
-    return;
-  }
-  setCursor(ShapeFor(HitTest(e->position().toPoint())));
+  setCursor(ShapeFor(IsTracking() ? hit_ : HitTest(e->position().toPoint())));
 }
 
 void CResizeBar::mouseReleaseEvent(QMouseEvent* e) {
-  if (!tracker_.IsTracking()) return QWidget::mouseReleaseEvent(e);
-  const std::optional<ui::Rect> tracked = tracker_.Finish(ToPoint(e->position().toPoint()));
-  tracker_.rect = ui::Rect();
-  if (!tracked) return;
-  QRect wanted = ToQRect(*tracked);
-  // Too small a frame would leave no view inside the bar: the pull stops at the minimum, on the
-  // side that was pulled.
-  if (wanted.width() < kMinimumSize) {
-    if (wanted.left() != 0) wanted.setLeft(wanted.right() + 1 - kMinimumSize);
-    else wanted.setWidth(kMinimumSize);
-  }
-  if (wanted.height() < kMinimumSize) {
-    if (wanted.top() != 0) wanted.setTop(wanted.bottom() + 1 - kMinimumSize);
-    else wanted.setHeight(kMinimumSize);
-  }
+  if (!IsTracking()) return QWidget::mouseReleaseEvent(e);
+  const QRect wanted = TrackingRect(e->position().toPoint());
+  hit_ = RectTracker::kHitNothing;
   if (wanted != rect() && request_) request_(wanted);
 }
 
 void CResizeBar::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape && tracker_.IsTracking()) {
-    tracker_.Cancel();
-    tracker_.rect = ui::Rect();
+  if (e->key() == Qt::Key_Escape && IsTracking()) {
+    hit_ = RectTracker::kHitNothing;  // the pull is cancelled: the frame keeps its rectangle
     return;
   }
   QWidget::keyPressEvent(e);

@@ -28,8 +28,11 @@ class CResizeBar : public QWidget {
   // Which edge or corner of the bar a point of the bar lands on (a RectTracker hit), or
   // RectTracker::kHitNothing inside the border.
   int HitTest(QPoint at) const;
-  // The rectangle the current pull shows (the frame's own rectangle between pulls).
-  QRect TrackingRect() const;
+  bool IsTracking() const { return hit_ != RectTracker::kHitNothing; }
+  // The rectangle a pull to the point asks for: the pulled edges follow the pointer and stop
+  // where the frame would become smaller than the minimum (the frame's own rectangle between
+  // pulls).
+  QRect TrackingRect(QPoint at) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -39,7 +42,8 @@ class CResizeBar : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  RectTracker tracker_{RectTracker::kHatchedBorder | RectTracker::kResizeInside};
+  int hit_ = RectTracker::kHitNothing;  // the edge or corner being pulled
+  QPoint start_;
   std::function<void(QRect)> request_;
 };
 
