@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QStatusBar>
@@ -69,6 +72,16 @@ void CEmbeddingServer::OnMessage(const Words& w) {
     OnDeactivateUI(false);
   } else if (verb == "show") {
     ShowEmbedded();
+  } else if (verb == "rects" && w.size() == 3) {
+    OnSetItemRects(Integer(w[1]), Integer(w[2]));
+  } else if (verb == "set-extent" && w.size() == 3) {
+    if (!item_.OnSetExtent(CCvnwhiteSrvrItem::kContent, QSize(Integer(w[1]), Integer(w[2]))))
+      channel_->send({"refused", EmbeddingChannel::text("the extent must be positive")});
+    SendExtent();
+  } else if (verb == "drop" && w.size() >= 4) {
+    std::vector<std::string> paths;
+    for (size_t i = 3; i < w.size(); ++i) paths.push_back(EmbeddingChannel::text_of(w[i]));
+    Drop(Integer(w[1]), Integer(w[2]), paths);
   } else if (verb == "mouse" && w.size() == 4) {
     Mouse(w[1], Integer(w[2]), Integer(w[3]));
   } else if (verb == "key" && w.size() == 4) {
@@ -99,6 +112,8 @@ void CEmbeddingServer::Activate(int width, int height) {
   }
   if (!in_place_) {
     in_place_ = std::make_unique<CInPlaceFrame>();
+    in_place_->SetPositionRequest([this](QRect wanted) { RequestPositionChange(wanted); });
+    in_place_->SetFileDrop([this](const std::string& path) { OpenDroppedFile(path); });
     std::vector<int> toolbar;
     if (!in_place_->OnCreateControlBars(toolbar)) {
       in_place_.reset();
@@ -128,6 +143,52 @@ void CEmbeddingServer::OnDeactivateUI(bool tell_container) {
   app_.main_frame().SetResources(EmbeddedMenus(), EmbeddedAccelerators());
   grabbed_ = nullptr;
   if (tell_container) channel_->send({"deactivated"});
+}
+
+void CEmbeddingServer::RequestPositionChange(QRect wanted) {
+  channel_->send({"position", Number(wanted.x()), Number(wanted.y()), Number(wanted.width()), Number(wanted.height())});
+}
+
+void CEmbeddingServer::OnSetItemRects(int width, int height) {
+  if (!in_place_) return;
+  if (width < CResizeBar::kMinimumSize || height < CResizeBar::kMinimumSize) {
+    channel_->send({"refused", EmbeddingChannel::text("the in-place window is too small")});
+    return;
+  }
+  in_place_->resize(width, height);
+  app_.view().OnUpdate(nullptr, kHintPageOrZoom);
+  channel_->send({"placed", Number(width), Number(height)});
+}
+
+void CEmbeddingServer::Drop(int x, int y, const std::vector<std::string>& paths) {
+  if (!in_place_) return;
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+  data.setUrls(urls);
+  // As the window system does: the drag goes to the widget under the point, or the nearest of
+  // its parents that takes drops.
+  const QPoint at(x, y);
+  QWidget* target = in_place_->childAt(at);
+  if (!target) target = in_place_.get();
+  while (target != in_place_.get() && !target->acceptDrops()) target = target->parentWidget();
+  const QPointF local = QPointF(target->mapFrom(in_place_.get(), at));
+  QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted() || !target->acceptDrops()) {
+    channel_->send({"drop-refused"});
+    return;
+  }
+  QDropEvent drop(local, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  if (!drop.isAccepted()) channel_->send({"drop-refused"});
+}
+
+void CEmbeddingServer::OpenDroppedFile(const std::string& path) {
+  // A page dropped on the frame opens as OpenPicture opens it: a file that cannot be read is
+  // reported and the page in hand stays.
+  const bool opened = app_.document().OnOpenDocument(path);
+  channel_->send({"dropped", EmbeddingChannel::text(path), opened ? "opened" : "failed"});
 }
 
 void CEmbeddingServer::ShowEmbedded() {
@@ -171,7 +232,10 @@ void CEmbeddingServer::Mouse(const std::string& kind, int x, int y) {
 }
 
 void CEmbeddingServer::Key(int qt_key, int modifiers, const std::string& text) {
-  QWidget* target = in_place_ ? static_cast<QWidget*>(&app_.view()) : &app_.main_frame();
+  // During a pull of the resize bar its keys are the bar's (Esc cancels the pull).
+  QWidget* target = !in_place_                            ? static_cast<QWidget*>(&app_.main_frame())
+                    : in_place_->resize_bar().IsTracking() ? static_cast<QWidget*>(&in_place_->resize_bar())
+                                                           : static_cast<QWidget*>(&app_.view());
   const auto mods = Qt::KeyboardModifiers(modifiers);
   QKeyEvent press(QEvent::KeyPress, qt_key, mods, QString::fromStdString(text));
   QApplication::sendEvent(target, &press);

@@ -53,6 +53,13 @@ class CEmbeddingServer : public CommandTarget {
   void SendToolbar(const std::vector<int>& toolbar);
   void SendFrame();
   void SendExtent();
+  // The resize bar asks for a new rectangle: the container is asked to move the object there.
+  void RequestPositionChange(QRect wanted);
+  // The container placed the object: the in-place frame takes the new size.
+  void OnSetItemRects(int width, int height);
+  // A drag and drop at a point of the in-place window, delivered to the drop target there.
+  void Drop(int x, int y, const std::vector<std::string>& paths);
+  void OpenDroppedFile(const std::string& path);
 
   void OnFileUpdate();
   void OnFileSaveCopyAs();

@@ -5,14 +5,18 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include "resize_bar.h"
 
 namespace cvnwhite {
 
 class CInPlaceFrame : public QWidget {
  public:
   // The width of the resize bar around the view.
-  static constexpr int kResizeBarWidth = 4;
+  static constexpr int kResizeBarWidth = CResizeBar::kWidth;
 
   CInPlaceFrame();
 
@@ -24,12 +28,24 @@ class CInPlaceFrame : public QWidget {
   // The in-place toolbar: command ids, 0 for a separator; false when it cannot be made.
   bool OnCreateControlBars(std::vector<int>& toolbar) const;
 
+  CResizeBar& resize_bar() { return *resize_bar_; }
+  // A pull of the resize bar asks for this rectangle (in the frame's coordinates).
+  void SetPositionRequest(std::function<void(QRect)> request) { resize_bar_->SetPositionRequest(std::move(request)); }
+  // Files dropped on the frame: the first local file is handed on to be opened as the page.
+  void SetFileDrop(std::function<void(const std::string&)> open) { open_dropped_ = std::move(open); }
+
  protected:
-  void paintEvent(QPaintEvent* e) override;
   void resizeEvent(QResizeEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
+  void Layout();
+
+  CResizeBar* resize_bar_;
   QWidget* content_ = nullptr;
+  std::function<void(const std::string&)> open_dropped_;
 };
 
 }  // namespace cvnwhite

@@ -8,7 +8,13 @@ namespace cvnwhite {
 
 bool CCvnwhiteSrvrItem::OnGetExtent(int aspect, QSize& size) const {
   if (aspect != kContent) return false;
-  size = QSize(kExtent, kExtent);
+  size = extent_;
+  return true;
+}
+
+bool CCvnwhiteSrvrItem::OnSetExtent(int aspect, QSize size) {
+  if (aspect != kContent || size.width() <= 0 || size.height() <= 0) return false;
+  extent_ = size;
   return true;
 }
 

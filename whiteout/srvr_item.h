@@ -19,8 +19,12 @@ class CCvnwhiteSrvrItem {
 
   explicit CCvnwhiteSrvrItem(CCvnwhiteDoc& doc) : doc_(doc) {}
 
-  // The extent in hundredths of a millimetre for the content aspect; nothing for another.
+  // The extent in hundredths of a millimetre for the content aspect (3000 by 3000 until the
+  // container gives the item another); nothing for another aspect.
   bool OnGetExtent(int aspect, QSize& size) const;
+  // The container sizes the item (after the user resized it in place); only the content
+  // aspect has an extent, and it must be positive.
+  bool OnSetExtent(int aspect, QSize size);
   // The picture the container shows while the item is not active: the extent's window, with
   // nothing drawn on it (transparent).
   QImage OnDraw(QSize pixels) const;
@@ -29,6 +33,7 @@ class CCvnwhiteSrvrItem {
 
  private:
   CCvnwhiteDoc& doc_;
+  QSize extent_{kExtent, kExtent};
 };
 
 }  // namespace cvnwhite

@@ -181,6 +181,16 @@ void ControlHost::dispatch(const Command& c) {
         else if (v == "mousedown") input_->press(input);
         else if (v == "mouseup") input_->release(input);
         else input_->move(input);
+    } else if (v == "drag") {
+        expect_words(c, 4, 4, "drag X1 Y1 X2 Y2");
+        const MouseInput from = parse_mouse({c.words[0], c.words[1]});
+        input_->drag(from, QPoint(number_of(c.words[2]), number_of(c.words[3])));
+    } else if (v == "drop") {
+        if (c.words.size() < 3) fault("usage: drop X Y FILE...");
+        std::vector<std::string> paths;
+        for (size_t i = 2; i < c.words.size(); ++i) paths.push_back(path_word(c.words[i]));
+        if (!input_->drop(QPoint(number_of(c.words[0]), number_of(c.words[1])), paths))
+            print_line("drop refused");
     } else if (v == "key") {
         expect_words(c, 1, 1, "key NAME|\"TEXT\"");
         input_->key(c.words[0]);

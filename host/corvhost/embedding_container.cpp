@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,8 +40,9 @@ int number(const std::string& word) {
 // Where the object sits in the container's document.
 constexpr QPoint kObjectPlace(16, 16);
 
-// Hundredths of a millimetre to pixels at 96 dots per inch.
+// Hundredths of a millimetre to pixels at 96 dots per inch, and back.
 int pixels(int himetric) { return (himetric * 96 + 1270) / 2540; }
+int himetric(int pixels) { return (pixels * 2540 + 48) / 96; }
 
 }  // namespace
 
@@ -50,6 +54,7 @@ public:
     ObjectSite(QWidget* parent, EmbeddingContainer& container) : QWidget(parent), container_(container) {
         setObjectName("ObjectSite");
         setFocusPolicy(Qt::StrongFocus);
+        setAcceptDrops(true);
     }
     void show_picture(QImage picture) {
         picture_ = std::move(picture);
@@ -81,6 +86,25 @@ protected:
         if (!active_) return QWidget::keyPressEvent(e);
         container_.send_input({"key", std::to_string(e->key()), std::to_string(static_cast<int>(e->modifiers())),
                                EmbeddingChannel::text(e->text().toStdString())});
+    }
+
+    // Files dragged over the place go to the object while it is active; the container's own
+    // document takes no drops.
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (active_ && e->mimeData()->hasUrls()) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override {
+        if (active_ && e->mimeData()->hasUrls()) e->acceptProposedAction();
+        else e->ignore();
+    }
+    void dropEvent(QDropEvent* e) override {
+        if (!active_ || !e->mimeData()->hasUrls()) return e->ignore();
+        std::vector<std::string> paths;
+        for (const QUrl& url : e->mimeData()->urls())
+            paths.push_back(url.isLocalFile() ? url.toLocalFile().toStdString() : url.toString().toStdString());
+        e->acceptProposedAction();
+        container_.send_drop(e->position().toPoint(), paths);
     }
 
 private:
@@ -236,6 +260,51 @@ void EmbeddingContainer::send_input(const Words& words) {
     if (!channel_ || gone_) return;
     channel_->send(words);
     await("frame", 2000);
+    await_placement();
+}
+
+void EmbeddingContainer::send_drop(QPoint at, const std::vector<std::string>& paths) {
+    if (!channel_ || gone_) return;
+    Words words{"drop", std::to_string(at.x()), std::to_string(at.y())};
+    for (const std::string& path : paths) words.push_back(EmbeddingChannel::text(path));
+    channel_->send(words);
+    await("frame", 5000);
+}
+
+void EmbeddingContainer::await_placement() {
+    if (!moved_) return;
+    moved_ = false;
+    // The object answers the new rectangle and extent in order; its picture at the new size
+    // comes after them.
+    if (await("extent", 2000)) await("frame", 2000);
+}
+
+void EmbeddingContainer::change_position(int dx, int dy, int width, int height) {
+    if (!site_ || !active_ || width <= 0 || height <= 0) return;
+    // The object stays inside the container's document: pulled past its top or left edge, it
+    // stops there.
+    QRect place(site_->pos() + QPoint(dx, dy), QSize(width, height));
+    if (place.left() < 0) place.setLeft(0);
+    if (place.top() < 0) place.setTop(0);
+    site_->setGeometry(place);
+    fit_window();
+    channel_->send({"rects", std::to_string(place.width()), std::to_string(place.height())});
+    channel_->send({"set-extent", std::to_string(himetric(place.width())), std::to_string(himetric(place.height()))});
+    moved_ = true;
+    const QPoint at = site_->mapTo(&window_, QPoint(0, 0));
+    print_line("object position " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+               std::to_string(place.width()) + "x" + std::to_string(place.height()));
+}
+
+void EmbeddingContainer::fit_window() {
+    // The window grows to show the whole object; it does not shrink under the user.
+    const QRect place = site_->geometry();
+    const QPoint far = site_->parentWidget()->mapTo(&window_, place.bottomRight());
+    const QSize needed(far.x() + kObjectPlace.x() + 1, far.y() + kObjectPlace.y() + 1);
+    if (needed.width() > window_.width() || needed.height() > window_.height()) {
+        window_.resize(window_.size().expandedTo(needed));
+        frame_->setGeometry(window_.rect());
+    }
 }
 
 void EmbeddingContainer::choose(int id) {
@@ -273,6 +342,9 @@ void EmbeddingContainer::on_message(const Words& w) {
     auto* menus = collecting_ == "windowmenu" ? &window_menus_ : &object_menus_;
     if (verb == "extent" && w.size() == 3) {
         extent_ = QSize(number(w[1]), number(w[2]));
+        if (site_) print_line("object extent " + w[1] + " " + w[2]);
+    } else if (verb == "position" && w.size() == 5) {
+        change_position(number(w[1]), number(w[2]), number(w[3]), number(w[4]));
     } else if (verb == "menubar" || verb == "windowmenu") {
         collecting_ = verb;
         (verb == "menubar" ? object_menus_ : window_menus_).clear();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QSize>
 #include <memory>
 #include <string>
@@ -41,6 +42,8 @@ public:
 
     // Used by the object's place: input for the server.
     void send_input(const automation::EmbeddingChannel::Words& words);
+    // Used by the object's place: files dropped on it while the object is active.
+    void send_drop(QPoint at, const std::vector<std::string>& paths);
 
 private:
     struct MenuEntry {
@@ -62,6 +65,12 @@ private:
     void choose(int id);
     void on_message(const Words& w);
     void on_object_gone();
+    // The object asks to be moved and sized (its resize bar was pulled): the object's place
+    // follows, and the object is given its new rectangle and extent.
+    void change_position(int dx, int dy, int width, int height);
+    void fit_window();
+    // After input that moved the object, the object's answers and its new picture.
+    void await_placement();
     void let_go_if_gone();
     void build_menu_bar();
     void build_toolbar();
@@ -79,6 +88,7 @@ private:
     bool active_ = false;
     bool closing_ = false;           // the container is closing the object
     bool gone_ = false;              // the server ended; let go of at the next command
+    bool moved_ = false;             // the object was given a new rectangle and has not shown it yet
 
     // What the object sends in parts (menus, toolbar) collects here until its "end".
     std::string collecting_;

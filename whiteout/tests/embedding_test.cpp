@@ -283,6 +283,113 @@ TEST_F(Embedding, TheEmbeddedWindowOffersMenuFiveAndItsCommandsGoThroughTheDialo
   EXPECT_GT(preview.width(), 100);
 }
 
+// The object's place in the window, from the container's "activated in place at X Y WxH".
+QRect ActivePlace(const std::string& out) {
+  for (const std::string& line : Lines(out)) {
+    int x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(line.c_str(), "activated in place at %d %d %dx%d", &x, &y, &w, &h) == 4) return QRect(x, y, w, h);
+  }
+  return {};
+}
+
+TEST_F(Embedding, PullingTheResizeBarResizesTheObjectInTheContainer) {
+  // The place is known before the script runs: the first activation prints it; the pulls
+  // below are in window coordinates from that place (16,16 in the document under the menu bar
+  // and toolbar).
+  const HostRun probe = RunHost(
+      "insert Cvnwhite.Document 300 260\n"
+      "activate\n"
+      "close-object\n");
+  ASSERT_EQ(probe.exit_code, 0) << probe.out << probe.err;
+  const QRect place = ActivePlace(probe.out);
+  ASSERT_EQ(place.size(), QSize(300, 260)) << probe.out;
+  const int x = place.x(), y = place.y();
+  auto at = [](int px, int py) { return std::to_string(px) + " " + std::to_string(py); };
+
+  const HostRun run = RunHost(
+      "insert Cvnwhite.Document 300 260\n"
+      "call OpenPicture \"" + page_ + "\"\n"
+      "activate\n"
+      "snapshot before.png\n"
+      // The bottom-right corner pulled 80 right and 50 down.
+      "drag " + at(x + 298, y + 258) + " " + at(x + 378, y + 308) + "\n"
+      "snapshot grown.png\n"
+      // A pull cancelled with Esc changes nothing and keeps the object active.
+      "mousedown " + at(x + 150, y + 1) + "\n"
+      "mousemove " + at(x + 150, y + 100) + "\n"
+      "key Esc\n"
+      "mouseup " + at(x + 150, y + 100) + "\n"
+      "echo cancelled\n"
+      // The left edge pulled past the document's edge stops there.
+      "drag " + at(x + 1, y + 150) + " " + at(x - 40, y + 150) + "\n"
+      // The top edge pulled down beyond the bottom stops at the smallest frame.
+      "drag " + at(x + 150, y + 1) + " " + at(x + 150, y + 600) + "\n"
+      "merged-menu\n"
+      "close-object\n");
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // 380 by 310 pixels at 96 dpi are 10054 by 8202 hundredths of a millimetre: the container
+  // placed the object, gave the editor its rectangle and extent, and the editor's item took it.
+  EXPECT_TRUE(Contains(run.out, "object position " + at(x, y) + " 380x310\nobject placed 380 310\nobject extent 10054 8202\n"))
+      << run.out;
+  EXPECT_TRUE(Contains(run.out, "object extent 10054 8202\ncancelled\n")) << "Esc cancels the pull: " << run.out;
+  // The left edge stops at the document's edge, 16 pixels to the left.
+  EXPECT_TRUE(Contains(run.out, "object position " + at(x - 16, y) + " 396x310\n")) << run.out;
+  // Pulled beyond the bottom edge, the top edge stops 32 pixels above it.
+  EXPECT_TRUE(Contains(run.out, "object position " + at(x - 16, y + 310 - 32) + " 396x32\n")) << run.out;
+  // Still active after every pull: the merged menu is the in-place one.
+  EXPECT_TRUE(Contains(run.out, "object extent 10478 847\nmerged menu 5 menus\n")) << run.out;
+
+  QImage before(QString::fromStdString(dir_ / "before.png"));
+  QImage grown(QString::fromStdString(dir_ / "grown.png"));
+  ASSERT_FALSE(before.isNull());
+  ASSERT_FALSE(grown.isNull());
+  // The new corner is the resize bar's handle (black); before the pull it was the document.
+  EXPECT_EQ(grown.pixelColor(x + 378, y + 308), QColor(Qt::black));
+  EXPECT_EQ(before.pixelColor(x + 378, y + 308), QColor(250, 250, 246));
+  // Inside the grown part the page's background redrawn at the new size: its hatch.
+  bool hatch_grey = false;
+  for (int dx = 0; dx < 12; ++dx) hatch_grey |= grown.pixelColor(x + 330 + dx, y + 290) == QColor(191, 191, 191);
+  EXPECT_TRUE(hatch_grey);
+  // The page itself is where it was, at the same zoom.
+  EXPECT_EQ(grown.pixelColor(x + 4 + 99, y + 4 + 74), kPageColor);
+}
+
+TEST_F(Embedding, AFileDroppedOnTheInPlaceFrameOpensAsThePage) {
+  const std::string tiff = dir_ / "dropped.tif";
+  WriteLzwTiff(tiff, 800, 600, 1);
+  const std::string copy = dir_ / "copy.tif";
+  const HostRun run = RunHost(
+      "insert Cvnwhite.Document 300 260\n"
+      "call OpenPicture \"" + page_ + "\"\n"
+      "drop 100 120 \"" + tiff + "\"\n"
+      "activate\n"
+      "drop 100 120 \"" + tiff + "\"\n"
+      "snapshot dropped.png\n"
+      "drop 100 120 \"" + (dir_ / "missing.tif") + "\"\n"
+      "show-object\n"
+      "object-answer file \"" + copy + "\"\n"
+      "object-command 57611\n"
+      "wait 500\n");
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  // Before activation the container's document takes no drop.
+  EXPECT_TRUE(Contains(run.out, "= 0\ndrop refused\nactivated in place")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "object dropped \"" + tiff + "\" opened\n")) << run.out;
+  // A file that cannot be read is reported, and the page in hand stays.
+  EXPECT_TRUE(Contains(run.err, "messagebox \"Cannot open")) << run.err;
+  EXPECT_TRUE(Contains(run.out, "missing.tif\" failed\n")) << run.out;
+
+  // The dropped TIFF is the page now: at zoom 0.25 it takes 200 by 150 pixels of the view.
+  QImage shot(QString::fromStdString(dir_ / "dropped.png"));
+  ASSERT_FALSE(shot.isNull());
+  const QRect place = ActivePlace(run.out);
+  EXPECT_NE(shot.pixelColor(place.x() + 4 + 50, place.y() + 4 + 50), kPageColor);
+  EXPECT_NE(shot.pixelColor(place.x() + 4 + 150, place.y() + 4 + 120), QColor(250, 250, 246));
+  // Save Copy As writes that page, in its own format.
+  const TiffInfo info = ReadTiffInfo(copy);
+  EXPECT_EQ(info.width, 800);
+  EXPECT_EQ(info.height, 600);
+}
+
 TEST_F(Embedding, TheEditorEndsWithItsContainer) {
   // corvhost killed while it holds the object: the editor must not stay behind.
   QProcess host;
