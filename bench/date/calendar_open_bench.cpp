@@ -114,7 +114,8 @@ Figures MeasureQDateEdit(int rounds) {
     edit->setFocus();
     QTest::qWait(20);
     return Measure(
-        host, rounds, [&] { QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier); },
+        // A click on the drop-down arrow, as a person opens it.
+        host, rounds, [&] { QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2)); },
         [&] {
             if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         });
@@ -138,5 +139,6 @@ int main(int argc, char** argv) {
     const double specialRatio = full.later / empty.later;
     std::printf("first opening / QDateEdit's first: %.2f (limit 1.5)\n", firstRatio);
     std::printf("later openings with 10000 special days / without: %.2f (limit 1.2)\n", specialRatio);
+    std::printf("first opening with 10000 special days / without: %.2f\n", full.first / empty.first);
     return 0;
 }
