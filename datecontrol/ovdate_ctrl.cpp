@@ -69,7 +69,10 @@ CovDateCtrl::CovDateCtrl()
     }
 }
 
-CovDateCtrl::~CovDateCtrl() { destroy_window(); }
+CovDateCtrl::~CovDateCtrl() {
+    destroy_window();
+    m_calendar.reset();
+}
 
 void CovDateCtrl::SetComboBoxThemeProbe(std::function<bool()> probe) { ComboBoxThemeProbe() = std::move(probe); }
 
@@ -304,10 +307,16 @@ void CovDateCtrl::SetCustomFormat(const std::string& value) {
 }
 
 void CovDateCtrl::SetCalendarColor(std::uint32_t& field, std::int32_t value) {
-    // The calendar reads its colours when it is made and again from these handlers once it
-    // exists; the calendar comes with the pop-up.
+    // The calendar reads its colours when it is made and from these handlers afterwards.
     field = static_cast<std::uint32_t>(value);
     SetModifiedFlag();
+    EnsureCalendar();
+    if (!m_calendar) return;
+    const ui::COLORREF color = TranslateColor(field);
+    if (&field == &m_calendarHighlightColor) m_calendar->SetHighlightColor(color);
+    else if (&field == &m_calendarBackColor) m_calendar->SetBackColor(color);
+    else if (&field == &m_calendarForeColor) m_calendar->SetForeColor(color);
+    else if (&field == &m_calendarGrayedColor) m_calendar->SetGrayedColor(color);
 }
 
 void CovDateCtrl::SetBackColor(std::int32_t value) {
@@ -447,8 +456,7 @@ std::int16_t CovDateCtrl::Validate() {
 }
 
 void CovDateCtrl::ShowCalendar() {
-    // Exactly the drop button's click. Until the button is attached, that is its Click; the
-    // calendar pop-up itself comes with the calendar.
+    // Exactly the drop button's click. Until the button is attached, that is its Click.
     if (m_button) m_button->OnClicked();
     else FireClick();
 }

@@ -19,6 +19,7 @@
 #include "automation/property_bag.h"
 #include "automation/windowed_control.h"
 #include "calendar_button.h"
+#include "calendar_link.h"
 #include "date_edit_link.h"
 #include "ovdate_identity.h"
 #include "ui/drawing_tools.h"
@@ -198,6 +199,16 @@ public:
     using DateEditFactory = std::function<std::unique_ptr<CDateEditLink>(CovDateCtrl&, int whichDate)>;
     static void SetDateEditFactory(DateEditFactory factory);
 
+    // Makes the drop-down calendar of a control; installed by the calendar's library.
+    // Without a factory the control has no calendar: the drop button fires Click only.
+    using CalendarFactory = std::function<std::unique_ptr<CCalendarLink>(CovDateCtrl&)>;
+    static void SetCalendarFactory(CalendarFactory factory);
+    // The calendar, null until first needed (drop button, right click, a calendar colour).
+    CCalendarLink* Calendar() const { return m_calendar.get(); }
+    // A right click on edit 1 (start) or 2 (end): the calendar opens for that date with its
+    // top-left corner at anchor on the screen (the edit's left, its bottom less 14).
+    void OpenCalendarFromEdit(int whichDate, ui::Point anchor);
+
     // A date the user chose in edit 1 or 2: asks the host, tells it, puts the date and fires
     // Change. False when the host refused; the edit then shows the control's value again.
     bool ApplyUserDate(int whichDate, double value);
@@ -229,6 +240,10 @@ public:
     bool ShowTabs() const override { return m_showTabs; }
     bool IsRangeMode() const override { return m_controlType != dtcSingleDate; }
     void ActivateIfNeeded() override;
+    void EnsureCalendar() override;
+    bool CalendarHasFocus() const override;
+    void CloseCalendar() override;
+    void OpenCalendarAt(ui::Point anchor, int corner, int target) override;
 
     // What an invalidate of the whole control does (InvalidateControl); relayout false when
     // nothing can have moved (a new date), so no layout pass is posted.
@@ -270,6 +285,7 @@ private:
     std::shared_ptr<automation::FontObject> m_font;
     std::unique_ptr<CDateEditLink> m_startEdit, m_endEdit;
     std::unique_ptr<CCalendarButtonLink> m_button;
+    std::unique_ptr<CCalendarLink> m_calendar;
     double m_startDate = 0.0;
     double m_endDate = 0.0;
     int m_buttonWidth = 20;

@@ -11,8 +11,16 @@
 #if OVDATE_HAS_DATE_EDIT
 #include "date_edit_install.h"
 #endif
+#if OVDATE_HAS_CALENDAR
+#include "calendar_install.h"
+#endif
 
 namespace {
+
+#if OVDATE_HAS_CALENDAR
+// Every control of the library gets its drop-down calendar.
+const bool kCalendarInstalled = (InstallDateCalendar(), true);
+#endif
 
 automation::ServerModule& Module() {
     static automation::ServerModule module = automation::ServerModule().add_class(

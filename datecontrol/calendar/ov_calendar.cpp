@@ -193,8 +193,12 @@ CalendarFillInput CovCalendar::FillInput() const {
 }
 
 void CovCalendar::RefreshMonths() {
-  // One index of the special days per refresh, not one search of the text per day.
-  m_specialIndex = std::make_unique<CSpecialDayIndex>(m_owner.m_specialDays);
+  // One index of the special days, not one search of the text per day; made again only
+  // when the text has changed since.
+  if (!m_specialIndex || m_specialIndexText != m_owner.m_specialDays) {
+    m_specialIndex = std::make_unique<CSpecialDayIndex>(m_owner.m_specialDays);
+    m_specialIndexText = m_owner.m_specialDays;
+  }
   const CalendarFillInput in = FillInput();
   for (auto& month : m_months) month->FillMonth(in);
   if (IsWindow()) Invalidate(false);

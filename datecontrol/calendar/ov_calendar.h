@@ -155,5 +155,6 @@ class CovCalendar : public ui::Window {
   ui::Point m_gripPoint;
   bool m_gripDrag = false;
   std::unique_ptr<CSpecialDayIndex> m_specialIndex;
+  std::string m_specialIndexText;  // the SpecialDays text the index was made from
   std::function<void(bool)> m_refocus;
 };

@@ -40,6 +40,7 @@ class CDateEditCtrlOwner : public CDateEditOwner {
   void FireClick() override { ctrl_.FireClick(); }
   void FireDblClick() override { ctrl_.FireDblClick(); }
   void FireChange() override { ctrl_.FireChange(); }
+  void OpenCalendar(int which, ui::Point anchor) override { ctrl_.OpenCalendarFromEdit(which, anchor); }
 
  private:
   CovDateCtrl& ctrl_;

@@ -61,6 +61,10 @@ TEST_F(DateLibrary, CreatedInCorvhostWithTheHostsClockAndLocale) {
         "set EndDate 46000\n"
         "set ControlType 2\n"
         "call ShowCalendar\n"
+        // The calendar opened; closed by its Esc, so that the snapshot is the control's alone.
+        "target popup\n"
+        "key Esc\n"
+        "target control\n"
         "save " + Path("saved.txt") + "\n"
         "snapshot " + Path("shown.png") + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -71,7 +75,10 @@ TEST_F(DateLibrary, CreatedInCorvhostWithTheHostsClockAndLocale) {
                                 "error 380: Invalid property value (EndDate) !",
                                 "error 380: ControlType property can be used only in design time!",
                                 "event Click()",
+                                "event DropDown()",
                                 "= empty",
+                                "event KeyDown(27, 0)",
+                                "event CloseUp()",
                             }));
     std::ifstream saved(Path("saved.txt"));
     std::stringstream text;

@@ -176,24 +176,25 @@ void ControlHost::dispatch(const Command& c) {
     else if (v == "ambient") ambient(c);
     else if (v == "click" || v == "dblclick" || v == "mousedown" || v == "mouseup" || v == "mousemove") {
         const MouseInput input = parse_mouse(c.words);
-        if (v == "click") input_->click(input);
-        else if (v == "dblclick") input_->double_click(input);
-        else if (v == "mousedown") input_->press(input);
-        else if (v == "mouseup") input_->release(input);
-        else input_->move(input);
+        InputSimulator target(target_window());
+        if (v == "click") target.click(input);
+        else if (v == "dblclick") target.double_click(input);
+        else if (v == "mousedown") target.press(input);
+        else if (v == "mouseup") target.release(input);
+        else target.move(input);
     } else if (v == "drag") {
         expect_words(c, 4, 4, "drag X1 Y1 X2 Y2");
         const MouseInput from = parse_mouse({c.words[0], c.words[1]});
-        input_->drag(from, QPoint(number_of(c.words[2]), number_of(c.words[3])));
+        InputSimulator(target_window()).drag(from, QPoint(number_of(c.words[2]), number_of(c.words[3])));
     } else if (v == "drop") {
         if (c.words.size() < 3) fault("usage: drop X Y FILE...");
         std::vector<std::string> paths;
         for (size_t i = 2; i < c.words.size(); ++i) paths.push_back(path_word(c.words[i]));
-        if (!input_->drop(QPoint(number_of(c.words[0]), number_of(c.words[1])), paths))
+        if (!InputSimulator(target_window()).drop(QPoint(number_of(c.words[0]), number_of(c.words[1])), paths))
             print_line("drop refused");
     } else if (v == "key") {
         expect_words(c, 1, 1, "key NAME|\"TEXT\"");
-        input_->key(c.words[0]);
+        InputSimulator(target_window()).key(c.words[0]);
     } else if (v == "resize") {
         expect_words(c, 2, 2, "resize W H");
         const QSize size(number_of(c.words[0]), number_of(c.words[1]));
@@ -242,6 +243,9 @@ void ControlHost::dispatch(const Command& c) {
     else if (v == "clipboard") clipboard(c);
     else if (v == "refuse-edit") refuse_edit(c);
     else if (v == "focus") print_focus();
+    else if (v == "target") choose_target(c);
+    else if (v == "snapshot-popup") snapshot_popup(c);
+    else if (v == "press" || v == "check" || v == "select") item_command(c);
     else if (v == "echo") print_line(c.rest);
     else if (v == "quit") quitting_ = true;
     else fault("unknown command: " + c.verb);
@@ -434,9 +438,62 @@ void ControlHost::snapshot(const Command& c) {
     expect_words(c, 1, 1, "snapshot FILE.png");
     const std::string file = path_word(c.words[0]);
     QApplication::processEvents();
-    const QPixmap picture = container_->grab();
+    // The control with what it has open over it; the pop-up or the page alone.
+    QImage picture;
+    if (target_ == Target::Control) picture = compose_with_popups(*container_);
+    else if (target_ == Target::Popup) picture = popup_picture(target_window());
+    else picture = target_window().grab().toImage();
     if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG"))
         fault("cannot write the snapshot " + file);
+}
+
+void ControlHost::choose_target(const Command& c) {
+    expect_words(c, 1, 1, "target control|popup|page");
+    const std::string which = lower(c.words[0]);
+    if (which == "control") target_ = Target::Control;
+    else if (which == "popup") target_ = Target::Popup;
+    else if (which == "page") target_ = Target::Page;
+    else fault("target takes control, popup or page");
+}
+
+QWidget& ControlHost::target_window() {
+    switch (target_) {
+        case Target::Popup:
+            if (QWidget* popup = open_popup(*container_)) return *popup;
+            fault("the control has no pop-up open");
+        case Target::Page:
+            if (!frame_->is_open()) fault("no property page open: proppage open first");
+            return frame_->window();
+        case Target::Control: break;
+    }
+    return *container_;
+}
+
+void ControlHost::snapshot_popup(const Command& c) {
+    expect_words(c, 1, 1, "snapshot-popup FILE.png");
+    const std::string file = path_word(c.words[0]);
+    QApplication::processEvents();
+    QWidget* popup = open_popup(*container_);
+    if (!popup) fault("the control has no pop-up open");
+    const QImage picture = popup_picture(*popup);
+    if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG"))
+        fault("cannot write the snapshot " + file);
+    print_line("popup " + std::to_string(picture.width()) + "x" + std::to_string(picture.height()));
+}
+
+void ControlHost::item_command(const Command& c) {
+    const std::string& v = c.verb;
+    QWidget& root = target_window();
+    if (v == "press") {
+        expect_words(c, 1, 1, "press ID|\"CAPTION\"");
+        click_middle(find_item(root, c.words[0]));
+    } else if (v == "check") {
+        expect_words(c, 2, 2, "check ID|\"CAPTION\" 0|1");
+        check_item(find_item(root, c.words[0]), number_of(c.words[1]) != 0);
+    } else {
+        expect_words(c, 2, 2, "select ID|\"CAPTION\" \"ITEM\"");
+        select_item(find_item(root, c.words[0]), path_word(c.words[1]));
+    }
 }
 
 void ControlHost::render(const Command& c) {

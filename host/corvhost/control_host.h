@@ -14,6 +14,7 @@
 #include "os/fake_clock.h"
 #include "command.h"
 #include "host_site.h"
+#include "host_targets.h"
 
 class QWidget;
 
@@ -75,6 +76,11 @@ private:
     void clipboard(const Command& c);
     void refuse_edit(const Command& c);
     void print_focus();
+    // target, snapshot-popup, press, check, select (host_targets.h)
+    void choose_target(const Command& c);
+    QWidget& target_window();
+    void snapshot_popup(const Command& c);
+    void item_command(const Command& c);
 
     void on_event(const automation::MemberInfo& event, std::span<automation::Variant> args);
     automation::Dispatch& control();
@@ -96,6 +102,7 @@ private:
     QSize requested_size_;
     std::map<std::string, std::vector<Command>> handlers_;  // by event name in lower case
     std::vector<Firing> firing_;
+    Target target_ = Target::Control;
     bool quitting_ = false;
     int script_errors_ = 0;
 };

@@ -162,6 +162,8 @@ Window* Window::FromWidget(QWidget* w) {
 bool Window::Create(QWidget* parent, const Rect& rect, int id, std::uint32_t style, std::uint32_t ex_style) {
   if (created_) return false;
   id_ = id;
+  // The ID and text as Qt properties too: a container reaches a control's items by them.
+  setProperty("dlgCtrlId", id);
   style_ = style;
   ex_style_ = ex_style;
   if ((style & WS_POPUP) && !(style & WS_CHILD)) {
@@ -355,6 +357,7 @@ void Window::SetBackgroundColor(COLORREF c) {
 
 void Window::SetWindowText(const std::string& text) {
   text_ = text;
+  setProperty("windowText", ToQString(text));
   if (isWindow()) setWindowTitle(ToQString(text));
   update();
 }

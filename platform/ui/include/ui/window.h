@@ -77,7 +77,10 @@ class Window : public QWidget {
   bool DestroyWindow();
   bool IsWindow() const { return created_; }
   int GetDlgCtrlID() const { return id_; }
-  void SetDlgCtrlID(int id) { id_ = id; }
+  void SetDlgCtrlID(int id) {
+    id_ = id;
+    setProperty("dlgCtrlId", id);
+  }
   Window* GetDlgItem(int id) const;
   // The direct parent when it is a ui::Window, else nullptr.
   Window* GetParent() const;
