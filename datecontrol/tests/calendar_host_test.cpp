@@ -60,9 +60,9 @@ TEST_F(CalendarHost, ThePopUpTakesClicksAndShowsOverTheControl) {
     const QImage popup(QString::fromStdString(Path("popup.png")));
     ASSERT_FALSE(composed.isNull());
     ASSERT_EQ(popup.size(), QSize(239, 161));
-    // The pop-up hangs from the button's bottom-right corner (the button is inset by one
-    // pixel in the 24-pixel control): the canvas holds both, 239 wide.
-    const int top = 23;
+    // The pop-up hangs from the button's bottom-right corner (the button sits in the start
+    // edit, which fills the 24-pixel control): the canvas holds both, 239 wide.
+    const int top = 24;
     EXPECT_EQ(composed.height(), top + 161);
     EXPECT_EQ(composed.width(), 239);
     // The unselected tab in the highlight colour, inside the shape; above the body beside
