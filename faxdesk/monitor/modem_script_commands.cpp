@@ -30,14 +30,7 @@ std::string Quoted(const QString& text) {
 }
 
 QWidget* FindWidget(const std::string& name) {
-    const QString wanted = QString::fromStdString(name);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName().isEmpty()) continue;  // an unloaded form, deleted once its events are done
-        if (top->objectName() == wanted) return top;
-        // Not a control of an unloaded form, which stays a child of its owner until it is deleted.
-        for (QWidget* w : top->findChildren<QWidget*>(wanted))
-            if (!w->window()->objectName().isEmpty()) return w;
-    }
+    if (QWidget* w = FindControl(name)) return w;
     throw std::runtime_error("no window " + name);
 }
 

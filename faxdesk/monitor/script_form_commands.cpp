@@ -19,16 +19,7 @@ namespace faxdesk {
 namespace {
 
 QWidget* Find(const std::string& name) {
-    if (const auto dot = name.find('.'); dot != std::string::npos) {
-        QWidget* form = FindForm(name.substr(0, dot));
-        if (QWidget* w = form ? form->findChild<QWidget*>(QString::fromStdString(name.substr(dot + 1))) : nullptr) return w;
-        throw std::runtime_error("no window " + name);
-    }
-    const QString wanted = QString::fromStdString(name);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == wanted) return top;
-        if (auto* w = top->findChild<QWidget*>(wanted)) return w;
-    }
+    if (QWidget* w = FindControl(name)) return w;
     throw std::runtime_error("no window " + name);
 }
 

@@ -63,22 +63,7 @@ public:
     }
 };
 
-QWidget* FindWidget(const std::string& name) {
-    // "FORM.NAME": the control NAME of that form (several forms have a tbTo).
-    if (const auto dot = name.find('.'); dot != std::string::npos) {
-        QWidget* form = FindForm(name.substr(0, dot));
-        return form ? form->findChild<QWidget*>(QString::fromStdString(name.substr(dot + 1))) : nullptr;
-    }
-    const QString wanted = QString::fromStdString(name);
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName().isEmpty()) continue;  // an unloaded form, deleted once its events are done
-        if (top->objectName() == wanted) return top;
-        // Not a control of an unloaded form, which stays a child of its owner until it is deleted.
-        for (QWidget* w : top->findChildren<QWidget*>(wanted))
-            if (!w->window()->objectName().isEmpty()) return w;
-    }
-    return nullptr;
-}
+QWidget* FindWidget(const std::string& name) { return FindControl(name); }
 
 QAction* FindAction(const std::string& name) {
     for (QWidget* top : QApplication::topLevelWidgets())
