@@ -8,31 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "corvhost_process.h"
+#include "corvhost_library_test.h"
 
 namespace {
 
-class CalendarHost : public ::testing::Test {
+class CalendarHost : public CorvhostLibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_registry = m_dir.filePath("registry.ini");
-        const HostRun r = Corvhost({"--register", OVDATE_LIBRARY});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
-    HostRun Corvhost(QStringList args) {
-        args.prepend(m_registry);
-        args.prepend("--registry");
-        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, m_dir.path());
-    }
-    HostRun Script(const std::string& text) {
-        std::ofstream(m_dir.filePath("script.txt").toStdString()) << text;
-        return Corvhost({m_dir.filePath("script.txt")});
-    }
-    std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
-
-    QTemporaryDir m_dir;
-    QString m_registry;
+    CalendarHost() : CorvhostLibraryTest(OVDATE_LIBRARY) {}
 };
 
 const std::string kOpen =

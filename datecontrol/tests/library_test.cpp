@@ -10,32 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "automation/registry.h"
-#include "corvhost_process.h"
+#include "corvhost_library_test.h"
 #include "ovdate_identity.h"
 
 namespace {
 
-class DateLibrary : public ::testing::Test {
+class DateLibrary : public CorvhostLibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_registry = m_dir.filePath("registry.ini");
-        const HostRun r = Corvhost({"--register", OVDATE_LIBRARY});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
-    HostRun Corvhost(QStringList args) {
-        args.prepend(m_registry);
-        args.prepend("--registry");
-        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, m_dir.path());
-    }
-    HostRun Script(const std::string& text) {
-        std::ofstream(m_dir.filePath("script.txt").toStdString()) << text;
-        return Corvhost({m_dir.filePath("script.txt")});
-    }
-    std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
-
-    QTemporaryDir m_dir;
-    QString m_registry;
+    DateLibrary() : CorvhostLibraryTest(OVDATE_LIBRARY) {}
 };
 
 TEST_F(DateLibrary, RegisteredByProgId) {

@@ -9,38 +9,20 @@
 #include <gtest/gtest.h>
 
 #include "automation/registry.h"
-#include "corvhost_process.h"
+#include "corvhost_library_test.h"
 #include "date_prop_page_wnd.h"
 #include "ovdate_identity.h"
 
 namespace {
 
-class PageHost : public ::testing::Test {
+class PageHost : public CorvhostLibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_registry = m_dir.filePath("registry.ini");
-        const HostRun r = Corvhost({"--register", OVDATE_LIBRARY});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
-    HostRun Corvhost(QStringList args) {
-        args.prepend(m_registry);
-        args.prepend("--registry");
-        return RunCorvhost(QString::fromUtf8(CORVHOST_PATH), args, m_dir.path());
-    }
-    HostRun Script(const std::string& text) {
-        std::ofstream(m_dir.filePath("script.txt").toStdString()) << text;
-        return Corvhost({m_dir.filePath("script.txt")});
-    }
-    std::string Path(const char* name) const { return m_dir.filePath(name).toStdString(); }
+    PageHost() : CorvhostLibraryTest(OVDATE_LIBRARY) {}
     // The centre of a control of the page, in the frame's coordinates, as "X Y".
     static std::string At(int x, int y, int cx, int cy) {
         const ui::Rect r = CovDatePropPageWnd::MapUnits(x, y, cx, cy);
         return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
     }
-
-    QTemporaryDir m_dir;
-    QString m_registry;
 };
 
 TEST_F(PageHost, RegisteredAsAPageClassAndRemovedWithTheLibrary) {
