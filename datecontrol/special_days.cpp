@@ -41,17 +41,19 @@ std::vector<SpecialDayEntry> SplitSpecialDays(const std::string& text) {
     return entries;
 }
 
-CSpecialDayIndex::CSpecialDayIndex(const std::string& text) {
+CSpecialDayIndex::CSpecialDayIndex(const std::string& text) : m_text(text) {
     // Every date text of the whole text, at its first occurrence only: the same answer as a
     // search from the start for each day. Only date-shaped keys can ever be looked up.
-    for (size_t at = 0; at + 10 <= text.size(); ++at) {
-        if (!date_shaped(text, at)) continue;
-        std::string key = text.substr(at, 10);
+    for (size_t at = 0; at + 10 <= m_text.size(); ++at) {
+        if (!date_shaped(m_text, at)) continue;
+        const auto number = [&](size_t from, size_t count) {
+            std::uint32_t n = 0;
+            for (size_t i = from; i < from + count; ++i) n = n * 10 + std::uint32_t(m_text[at + i] - '0');
+            return n;
+        };
+        const std::uint32_t key = number(0, 4) * 10000 + number(5, 2) * 100 + number(8, 2);
         if (m_first.count(key)) continue;
-        const size_t bar = text.find('|', at);
-        std::string description;
-        if (bar != std::string::npos && bar > at + 10) description = trimmed(text.substr(at + 10, bar - at - 10));
-        m_first.emplace(std::move(key), std::move(description));
+        m_first.emplace(key, Occurrence{at, m_text.find('|', at)});
     }
 }
 
@@ -62,7 +64,10 @@ std::string CSpecialDayIndex::DateText(int year, int month, int day) {
 }
 
 std::optional<std::string> CSpecialDayIndex::Lookup(int year, int month, int day) const {
-    const auto found = m_first.find(DateText(year, month, day));
+    if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) return std::nullopt;
+    const auto found = m_first.find(std::uint32_t(year * 10000 + month * 100 + day));
     if (found == m_first.end()) return std::nullopt;
-    return found->second;
+    const Occurrence& o = found->second;
+    if (o.bar == std::string::npos || o.bar <= o.at + 10) return std::string();
+    return trimmed(m_text.substr(o.at + 10, o.bar - o.at - 10));
 }

@@ -139,6 +139,6 @@ int main(int argc, char** argv) {
     const double specialRatio = full.later / empty.later;
     std::printf("first opening / QDateEdit's first: %.2f (limit 1.5)\n", firstRatio);
     std::printf("later openings with 10000 special days / without: %.2f (limit 1.2)\n", specialRatio);
-    std::printf("first opening with 10000 special days / without: %.2f\n", full.first / empty.first);
+    std::printf("first opening with 10000 special days / without: %.2f (limit 1.2)\n", full.first / empty.first);
     return 0;
 }
