@@ -211,7 +211,7 @@ int CDateEdit::DayForMonth(int day, int month, int year) {
   }
 }
 
-bool CDateEdit::CommitSegment() {
+bool CDateEdit::CommitSegment(bool reselect) {
   const int index = current_;
   if (!IsWindow() || GetWindowText().empty()) return true;
   if (typed_ == 0 && !GetModify()) return true;
@@ -261,7 +261,8 @@ bool CDateEdit::CommitSegment() {
     rejected = !accepted;
   }
   UpdateText();
-  SelectSegment(index);
+  if (reselect || rejected) SelectSegment(index);
+  else current_ = index;
   SetModify(false);
   typed_ = 0;
   if (accepted) NotifyDateChanged(date_);
@@ -494,7 +495,7 @@ void CDateEdit::OnChar(std::uint32_t ch, std::uint32_t repeat, std::uint32_t fla
   ui::Edit::OnChar(ch, repeat, flags);
   ++typed_;
   if (typed_ >= width) {
-    if (CommitSegment()) StepSegment(+1);
+    if (CommitSegment(false)) StepSegment(+1);
   }
 }
 

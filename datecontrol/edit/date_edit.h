@@ -42,7 +42,7 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
   void UpdateText() override;
   int GetCurrentSegment() const override { return current_; }
   void SelectSegment(int index) override;
-  bool CommitSegment() override;
+  bool CommitSegment() override { return CommitSegment(true); }
   void ShowCheckBox(bool show) override;
   void EnableWindow(bool enable) override;
   void RedrawNow() override;
@@ -93,6 +93,9 @@ class CDateEdit : public ui::Edit, public CDateEditLink {
   void OnPaintAfter(ui::DC& dc) override;
 
  private:
+  // The commit; without reselect an accepted segment is not selected again (the caller
+  // moves to the next one at once).
+  bool CommitSegment(bool reselect);
   std::string DisplayPicture() const;
   ui::Locale CurrentLocale() const;
   int SegmentAt(ui::Point pt) const;
