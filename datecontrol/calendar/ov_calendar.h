@@ -111,6 +111,9 @@ class CovCalendar : public ui::Window {
   void OnTimer(std::uintptr_t id) override;
 
  private:
+  // The dates written to the target, the pop-up closed when asked, Change fired; false when
+  // the container refused an edit.
+  bool WriteDates(automation::Date startValue, automation::Date endValue, bool close);
   void BuildMonths();
   void LayoutTabs();
   void DrawAll(ui::DC& dc);

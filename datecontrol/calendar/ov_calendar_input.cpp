@@ -341,8 +341,15 @@ void CovCalendar::Refocus() {
 }
 
 bool CovCalendar::ApplySelection(QDate start, QDate end, bool close) {
-  const automation::Date startValue = WithTimeOf(start, m_owner.StartDateValue());
-  const automation::Date endValue = WithTimeOf(end, m_owner.EndDateValue());
+  return WriteDates(WithTimeOf(start, m_owner.StartDateValue()), WithTimeOf(end, m_owner.EndDateValue()), close);
+}
+
+bool CovCalendar::ApplyClear(bool close) {
+  const automation::Date none{0.0};
+  return WriteDates(none, none, close);
+}
+
+bool CovCalendar::WriteDates(automation::Date startValue, automation::Date endValue, bool close) {
   automation::ControlSite* site = m_owner.Site();
   if (m_target == TargetStart || m_target == TargetRange) {
     if (site && !site->request_edit(CovDateCtrl::dispidStartDate)) return false;
@@ -353,29 +360,6 @@ bool CovCalendar::ApplySelection(QDate start, QDate end, bool close) {
     if (site && !site->request_edit(CovDateCtrl::dispidEndDate)) return false;
     if (site) site->changed(CovDateCtrl::dispidEndDate);
     m_owner.SetEndDate(automation::Variant(endValue));
-  }
-  if (close) {
-    m_anchor.reset();
-    m_rangeEnd.reset();
-    Close();
-    Refocus();
-  }
-  m_owner.FireChange();
-  return true;
-}
-
-bool CovCalendar::ApplyClear(bool close) {
-  automation::ControlSite* site = m_owner.Site();
-  const automation::Date none{0.0};
-  if (m_target == TargetStart || m_target == TargetRange) {
-    if (site && !site->request_edit(CovDateCtrl::dispidStartDate)) return false;
-    if (site) site->changed(CovDateCtrl::dispidStartDate);
-    m_owner.SetStartDate(automation::Variant(none));
-  }
-  if (m_target == TargetEnd || m_target == TargetRange) {
-    if (site && !site->request_edit(CovDateCtrl::dispidEndDate)) return false;
-    if (site) site->changed(CovDateCtrl::dispidEndDate);
-    m_owner.SetEndDate(automation::Variant(none));
   }
   if (close) {
     m_anchor.reset();

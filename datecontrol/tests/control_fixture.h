@@ -18,14 +18,7 @@
 
 // A local time as the clock gives it.
 inline os::Clock::time_point LocalMoment(int y, int mo, int d, int h = 0, int mi = 0) {
-    std::tm local{};
-    local.tm_year = y - 1900;
-    local.tm_mon = mo - 1;
-    local.tm_mday = d;
-    local.tm_hour = h;
-    local.tm_min = mi;
-    local.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&local));
+    return os::local_time_point(y, mo, d, h, mi);
 }
 
 inline double DateOf(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {

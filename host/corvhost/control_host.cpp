@@ -576,15 +576,7 @@ void ControlHost::set_clock(const Command& c) {
         if (when.type() != automation::VarType::Date) fault("clock takes a #date# or system");
         // The moment as local time, the way the control reads it back.
         const automation::DateParts p = automation::split_date(when.date_value());
-        std::tm local{};
-        local.tm_year = p.year - 1900;
-        local.tm_mon = p.month - 1;
-        local.tm_mday = p.day;
-        local.tm_hour = p.hour;
-        local.tm_min = p.minute;
-        local.tm_sec = p.second;
-        local.tm_isdst = -1;
-        const auto moment = std::chrono::system_clock::from_time_t(std::mktime(&local));
+        const auto moment = os::local_time_point(p.year, p.month, p.day, p.hour, p.minute, p.second);
         if (!clock_) clock_ = std::make_unique<os::FakeClock>(moment);
         else clock_->set(moment);
         site_.offer_service(os::kClockServiceName, static_cast<os::Clock*>(clock_.get()));

@@ -23,13 +23,7 @@
 namespace {
 
 os::Clock::time_point Moment(int y, int m, int d) {
-  std::tm local{};
-  local.tm_year = y - 1900;
-  local.tm_mon = m - 1;
-  local.tm_mday = d;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+  return os::local_time_point(y, m, d, 12);
 }
 
 bool Save(CovCalendar& cal, const QString& path) {

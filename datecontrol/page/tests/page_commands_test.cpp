@@ -22,13 +22,7 @@ std::vector<ui::ScriptedDialogService::Record> Boxes(const ui::ScriptedDialogSer
 }
 
 os::FakeClock::time_point Local(int y, int m, int d, int h) {
-    std::tm t{};
-    t.tm_year = y - 1900;
-    t.tm_mon = m - 1;
-    t.tm_mday = d;
-    t.tm_hour = h;
-    t.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&t));
+    return os::local_time_point(y, m, d, h);
 }
 
 class Commands : public PageFixture {

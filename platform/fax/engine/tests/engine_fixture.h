@@ -5,6 +5,7 @@
 #include "fax/engine/fax_engine.h"
 #include "fax/engine/fax_file_only_preparer.h"
 #include "fax/engine/server_folder.h"
+#include "os/clock.h"
 #include "fax_test_support.h"
 #include "test_support.h"
 
@@ -16,13 +17,7 @@
 namespace fax_test {
 
 inline std::chrono::system_clock::time_point noon_15_dec_2026() {
-    std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 11;
-    tm.tm_mday = 15;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    return os::local_time_point(2026, 12, 15, 12);
 }
 
 class EngineTest : public ::testing::Test {

@@ -25,13 +25,7 @@
 namespace fax_test {
 
 inline std::chrono::system_clock::time_point Noon15Dec2026() {
-    std::tm tm{};
-    tm.tm_year = 2026 - 1900;
-    tm.tm_mon = 11;
-    tm.tm_mday = 15;
-    tm.tm_hour = 12;
-    tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    return os::local_time_point(2026, 12, 15, 12);
 }
 
 // A test page of `rows` rows: a frame, bars whose place depends on the page number, a diagonal.
