@@ -13,6 +13,9 @@ namespace {
 
 // Rows decoded from the first stored unit: a multiple of every chroma subsampling.
 constexpr std::uint32_t rows_compared = 16;
+// At most this many decoded bytes are compared. A page may claim any width; without a bound its
+// first rows could ask for gigabytes, and a codec that expands its data would fill them.
+constexpr tmsize_t max_compared_bytes = tmsize_t{1} << 20;
 
 template <typename Value>
 bool same_value(TIFF* source, TIFF* copy, ttag_t tag) {
@@ -63,6 +66,14 @@ tmsize_t first_rows_size(TIFF* tif) {
   return TIFFVStripSize(tif, std::min({rows, height, rows_compared}));
 }
 
+// Bytes of the first rows to compare, whole rows where a row fits the bound.
+tmsize_t compared_size(TIFF* tif, tmsize_t first_rows) {
+  if (first_rows <= max_compared_bytes) return first_rows;
+  const tmsize_t row = TIFFIsTiled(tif) ? TIFFTileRowSize(tif) : TIFFScanlineSize(tif);
+  if (row > 0 && row <= max_compared_bytes) return max_compared_bytes / row * row;
+  return max_compared_bytes;
+}
+
 }  // namespace
 
 bool decodes_alike(TIFF* source, TIFF* copy) {
@@ -80,8 +91,9 @@ bool decodes_alike(TIFF* source, TIFF* copy) {
   }
   if (first_stored == count) return true;  // nothing stored, nothing to decode
 
-  const tmsize_t size = first_rows_size(source);
-  if (size <= 0 || size != first_rows_size(copy)) return false;
+  const tmsize_t first_rows = first_rows_size(source);
+  if (first_rows <= 0 || first_rows != first_rows_size(copy)) return false;
+  const tmsize_t size = compared_size(source, first_rows);
   const LibtiffBuffer expected = allocate(size);
   const LibtiffBuffer actual = allocate(size);
   if (expected == nullptr || actual == nullptr) return false;

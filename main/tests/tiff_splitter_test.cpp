@@ -22,6 +22,12 @@
 
 #include "module.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's runtime calls these hooks on every allocation and free.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -897,6 +903,54 @@ TEST_F(SplitOutputDeathTest, APageTheDiskRefusesIsReportedAndLeavesNothingBehind
 
   EXPECT_EQ(names_in(pages), std::vector<std::string>{"p_00000.tif"});
   expect_same_page(input_, 0, pages / "p_00000.tif", false);
+}
+
+
+// The largest single allocation made while a hook is installed (AddressSanitizer builds only).
+#if defined(__SANITIZE_ADDRESS__)
+std::size_t largest_allocation = 0;
+void note_allocation(const volatile void*, std::size_t size) {
+  largest_allocation = std::max(largest_allocation, size);
+}
+void ignore_free(const volatile void*) {}
+#endif
+
+// A page may claim any width: the check that a copied page reads back compares a bounded part
+// of its first rows, so a page whose rows decode to many megabytes (a codec expanding a few
+// bytes of input) costs no more memory than an ordinary one, and still reads back.
+TEST(SplitWidePage, TheReadBackCheckDecodesABoundedPart) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through AddressSanitizer's hooks";
+#else
+  TempFolder folder;
+  const fs::path input = folder.path() / "wide.tif";
+  {
+    TIFF* tif = TIFFOpen(input.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    const std::uint32_t width = 600000;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 16);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+    std::vector<std::uint8_t> rows(std::size_t{width} * 16, 0);
+    rows[12345] = 7;
+    ASSERT_GT(TIFFWriteEncodedStrip(tif, 0, rows.data(), static_cast<tmsize_t>(rows.size())), 0);
+    ASSERT_TRUE(TIFFWriteDirectory(tif));
+    TIFFClose(tif);
+  }
+  const std::string prefix = (folder.path() / "p_").string();
+  largest_allocation = 0;
+  __sanitizer_install_malloc_and_free_hooks(note_allocation, ignore_free);
+  const int result = split(input, prefix);
+  __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_LT(largest_allocation, std::size_t{4} << 20);  // 9.6 MB twice without the bound
+  expect_same_page(input, 0, folder.path() / "p_00000.tif", false);
+#endif
 }
 
 }  // namespace
