@@ -954,3 +954,30 @@ TEST(SplitWidePage, TheReadBackCheckDecodesABoundedPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Inputs the fuzzer found (regression-* in the fuzz corpus): each is split like any file, must
+// end with one of the splitter's results and never ask for more memory than an ordinary page.
+TEST(SplitFuzzRegressions, EndWithAResultWithinOrdinaryMemory) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through AddressSanitizer's hooks";
+#else
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(CORVMAIN_SPLIT_CORPUS)) {
+    if (entry.path().filename().string().rfind("regression-", 0) != 0) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++seen;
+    TempFolder folder;
+    largest_allocation = 0;
+    __sanitizer_install_malloc_and_free_hooks(note_allocation, ignore_free);
+    const int result = split(entry.path(), (folder.path() / "p_").string());
+    __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+    EXPECT_TRUE(result == 0 || result == -1) << result;
+    EXPECT_LT(largest_allocation, std::size_t{16} << 20);
+  }
+  EXPECT_GE(seen, 2);
+#endif
+}
+
+}  // namespace
