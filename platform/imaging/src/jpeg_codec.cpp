@@ -34,9 +34,12 @@ struct JpegError {
 }
 
 void on_message(j_common_ptr cinfo, int level) {
-  // A file that ends early is an error: libjpeg would fill its missing rows with grey, and a
-  // save would make that loss permanent. Other warnings and traces are not shown.
-  if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) on_error(cinfo);
+  // A file that ends early, or whose coded data stops at a marker before the image is complete,
+  // is an error: libjpeg would fill the missing rows with grey (decoding every one of them, so a
+  // few hundred bytes claiming a huge page would take seconds), and a save would make that loss
+  // permanent. Other warnings and traces are not shown.
+  if (level < 0 && (cinfo->err->msg_code == JWRN_JPEG_EOF || cinfo->err->msg_code == JWRN_HIT_MARKER))
+    on_error(cinfo);
 }
 
 void install(JpegError& error) {

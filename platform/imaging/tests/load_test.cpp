@@ -168,6 +168,9 @@ std::vector<BadCase> bad_cases() {
   return {
       {"jpeg_cut_short", "a.jpg", damage(jpeg, truncated), "JPEG"},
       {"jpeg_garbage", "a.jpg", damage(jpeg, garbage_after(4)), "JPEG"},
+      {"jpeg_data_cut_before_its_end_marker", "a.jpg",
+       damage(jpeg, [](std::string b) { return b.substr(0, b.size() / 2) + "\xff\xd9"; }),
+       "premature end of data segment"},
       {"png_cut_short", "a.png", damage(png, truncated), "PNG"},
       {"png_garbage", "a.png", damage(png, garbage_after(12)), "PNG"},
       {"tiff_g4_cut_short", "a.tif", damage(g4, [](std::string b) { return b.substr(0, 40); }), "TIFF"},
