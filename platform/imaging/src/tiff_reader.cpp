@@ -191,8 +191,10 @@ std::string read_rgba(TIFF* tif, Page& page, TiffMessages& messages) {
   const int w = page.width, h = page.height;
   allocate_pixels(page, w, h, PixelFormat::Rgba);
   auto* raster = reinterpret_cast<std::uint32_t*>(page.pixels.get());
+  // The reader stops at the first strip or tile that cannot be decoded: going on would leave
+  // holes in the page (and, for a page claiming millions of pixels, take seconds to do so).
   if (!TIFFReadRGBAImageOriented(tif, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), raster,
-                                 ORIENTATION_TOPLEFT, 0)) {
+                                 ORIENTATION_TOPLEFT, 1)) {
     return messages.error.empty() ? "the pixels cannot be decoded" : messages.error;
   }
   if (!messages.lost_data.empty()) return messages.lost_data;

@@ -162,6 +162,7 @@ std::vector<BadCase> bad_cases() {
   auto png = [](auto& p) { write_png_rgb(p, 64, 64, 0); };
   auto g4 = [](auto& p) { write_tiff(p, {{64, 64, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, 200}}); };
   auto lzw = [](auto& p) { write_tiff(p, {{64, 64, 8, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW}}); };
+  auto rgb16 = [](auto& p) { write_tiff(p, {{64, 64, 16, 3, PHOTOMETRIC_RGB, COMPRESSION_LZW}}); };
   auto jp2 = [](auto& p) { write_jpeg2000(p, 64, 64, true); };
   auto j2k = [](auto& p) { write_jpeg2000(p, 64, 64, false); };
   auto bmp = [](auto& p) { write_bmp24(p, 64, 64, 0); };
@@ -181,6 +182,12 @@ std::vector<BadCase> bad_cases() {
        }), "Premature"},
       {"tiff_lzw_garbage", "a.tif", damage(lzw, garbage_after(4)), "TIFF"},
       {"tiff_lzw_cut_short", "a.tif", damage(lzw, truncated), "TIFF"},
+      // Decoded by libtiff's RGBA reader, which must stop at the strip it cannot decode.
+      {"tiff_rgb16_damaged_strip", "a.tif",
+       damage(rgb16, [](std::string b) {
+         for (std::size_t i = b.size() / 3; i < b.size() / 2; ++i) b[i] = static_cast<char>(0xff ^ i);
+         return b;
+       }), "TIFF"},
       {"jp2_cut_short", "a.jp2", damage(jp2, truncated), "JPEG 2000"},
       {"j2k_garbage", "a.j2k", damage(j2k, garbage_after(60)), "JPEG 2000"},
       {"bmp_cut_short", "a.bmp", damage(bmp, truncated), "BMP"},
