@@ -6,6 +6,9 @@
 #include <string>
 #include <tuple>
 
+#include <QByteArray>
+#include <QString>
+
 #include "special_days.h"
 
 namespace {
@@ -43,10 +46,19 @@ void check(const CSpecialDayIndex& index, const std::string& text, int year, int
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
+    // Each entry is a piece of the text cut in two: nothing of a (valid UTF-8) text is lost or
+    // changed, so the page writes back what it read.
+    const bool utf8 = QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8() ==
+                      QByteArray(text.data(), qsizetype(text.size()));
     for (const SpecialDayEntry& entry : SplitSpecialDays(text)) {
         if (entry.date.empty() || entry.date.find('|') != std::string::npos ||
             entry.description.find('|') != std::string::npos)
             __builtin_trap();
+        if (utf8 && text.find(entry.date + entry.description) == std::string::npos) {
+            std::fprintf(stderr, "entry \"%s\" + \"%s\" is not in the text\n", entry.date.c_str(),
+                         entry.description.c_str());
+            __builtin_trap();
+        }
     }
 
     const CSpecialDayIndex index(text);
