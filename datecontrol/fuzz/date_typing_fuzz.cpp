@@ -121,6 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (edit.GetCurrentSegment() < 0 || edit.GetCurrentSegment() > int(edit.Segments().size()))
             fail("current segment out of range", edit);
+        // Every date the edit takes is handed to the control at once.
+        if (edit.IsDateValid() && stage.control->StartDateValue() != edit.GetDate()) {
+            std::fprintf(stderr, "control %.17g\n", stage.control->StartDateValue());
+            fail("the control holds another date than its edit", edit);
+        }
     }
     edit.CommitSegment();
     if (!holdable(edit.GetDate())) fail("the edit holds a date no DATE can", edit);
