@@ -48,9 +48,10 @@ TEST(PropertyFile, InfiniteAndNanNumbersAreReals) {
     EXPECT_EQ(bag.read("Up")->r8_value(), HUGE_VAL);
     EXPECT_EQ(bag.read("Down")->r8_value(), -HUGE_VAL);
     EXPECT_TRUE(std::isnan(bag.read("None")->r8_value()));
-    EXPECT_EQ(format_literal(*bag.read("Up")), "inf");
-    EXPECT_EQ(parse_literal("inf").r8_value(), HUGE_VAL);
-    EXPECT_TRUE(std::isnan(parse_literal("nan").r8_value()));
+    // Files saved while an infinite or NaN real was written without its sign load too.
+    const PropertyBag unsigned_bag = LoadText(dir, "old.props", "Up=inf\nNone=nan\n");
+    EXPECT_EQ(unsigned_bag.read("Up")->r8_value(), HUGE_VAL);
+    EXPECT_TRUE(std::isnan(unsigned_bag.read("None")->r8_value()));
     // Other words stay no values.
     for (const char* bad : {"infinity", "Inf", "nanx", "i"})
         EXPECT_THROW(parse_literal(bad), std::invalid_argument) << bad;

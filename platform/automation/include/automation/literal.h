@@ -1,6 +1,6 @@
 // Values written as text, the way scripts, property files and printed results show them:
 //   empty  null  true  false  42  -7  0x80000005  1.5  2.0e10  "text with \"quotes\""  #2026-03-07#
-//   #2026-03-07 13:45:00#  #45358.57291666744#  inf  -inf  nan  and, printed only, object(InterfaceName) and
+//   #2026-03-07 13:45:00#  #45358.57291666744#  and, printed only, object(InterfaceName) and
 //   nothing. A date is written by its parts when they give back the same value, else as its
 //   value between hashes (fractions of a second, the moments just before day 0), so that
 //   every date read back is exactly the date written.
