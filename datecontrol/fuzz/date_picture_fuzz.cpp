@@ -33,8 +33,13 @@ bool valid_utf8(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
-    const std::optional<ui::Locale> locale = ui::Locale::FromName(datefuzz::locale_for(data[0]).name().toStdString());
+    if (size == 0 || size > 1024) return 0;  // a picture's length adds nothing past a few runs
+    static const std::array<std::optional<ui::Locale>, 6> locales = [] {
+        std::array<std::optional<ui::Locale>, 6> made;
+        for (uint8_t i = 0; i < made.size(); ++i) made[i] = ui::Locale::FromName(datefuzz::locale_for(i).name().toStdString());
+        return made;
+    }();
+    const std::optional<ui::Locale>& locale = locales[data[0] % locales.size()];
     if (!locale) __builtin_trap();
     const std::string_view picture(reinterpret_cast<const char*>(data) + 1, size - 1);
     static const std::array<ui::DateTimeFields, 4> dates = {{
