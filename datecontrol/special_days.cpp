@@ -36,7 +36,15 @@ std::vector<SpecialDayEntry> SplitSpecialDays(const std::string& text) {
     const QString whole = QString::fromStdString(text).trimmed();
     std::vector<SpecialDayEntry> entries;
     for (const QString& piece : whole.split(u'|', Qt::SkipEmptyParts)) {
-        entries.push_back({piece.left(10).toStdString(), piece.mid(10).toStdString()});
+        // Ten characters; one outside the Basic Multilingual Plane is two UTF-16 units, which
+        // are never parted (half of one would be written back as a replacement character).
+        qsizetype cut = 0;
+        for (int count = 0; count < 10 && cut < piece.size(); ++count) {
+            const bool pair = piece.at(cut).isHighSurrogate() && cut + 1 < piece.size() &&
+                              piece.at(cut + 1).isLowSurrogate();
+            cut += pair ? 2 : 1;
+        }
+        entries.push_back({piece.left(cut).toStdString(), piece.mid(cut).toStdString()});
     }
     return entries;
 }

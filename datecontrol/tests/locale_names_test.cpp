@@ -59,6 +59,10 @@ TEST(SplitSpecialDays, PageReading) {
         {"short|2006-01-01", {{"short", ""}, {"2006-01-01", ""}}},
         {"2006-01-01a|b|", {{"2006-01-01", "a"}, {"b", ""}}},  // a "|" in a description cuts it
         {"2026-03-07Geburtstag von Jürgen|", {{"2026-03-07", "Geburtstag von Jürgen"}}},
+        // A character of two UTF-16 units at the cut stays whole on one side.
+        {"abcdefghi\U0001F600 note|x\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600!",
+         {{"abcdefghi\U0001F600", " note"},
+          {"x\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600\U0001F600", "!"}}},
     };
     for (const Case& c : cases) {
         const auto entries = SplitSpecialDays(c.text);

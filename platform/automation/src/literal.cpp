@@ -156,7 +156,9 @@ Variant parse_literal(std::string_view token, Escapes escapes) {
     if (token.front() == '#' && token.size() > 2 && token.back() == '#')
         return Variant(parse_date_literal(token));
     const char first = token.front();
-    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.')
+    // An infinite or NaN R8 reads with or without its sign ("inf", "+inf", "-nan").
+    if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.' ||
+        token == "inf" || token == "nan")
         return parse_number(token);
     not_a_value(token);
 }
