@@ -1,0 +1,165 @@
+// The PostgreSQL server killed during a fill (while the folder statement runs in the server) and
+// between two fills: the fill ends with a message that says the connection was lost, within the
+// connection's time-outs; the loader thread leaves, the window goes on answering, and once the
+// server is back the next fill shows every folder.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+
+#include "automation/error.h"
+#include "db_connection.h"
+#include "fill_test_support.h"
+#include "odbc_session.h"
+#include "private_pg_cluster.h"
+#include "treeview_ctrl_wnd.h"
+#include "ui/button.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using samples::testing::Driver;
+using samples::testing::LossWhenBlocked;
+using samples::testing::PrivatePgCluster;
+using samples::testing::PrivatePgClusterEnvironment;
+using samples::testing::SaysConnectionLost;
+using samples::testing::TableLock;
+using shell_test::HostedControl;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kFolders = 3000;
+const char* const kFolderStatement = "SELECT cabinet_id, code, label, leaf_flag FROM tzo_folder ORDER BY code";
+
+// Whether the window thread runs a call posted to it within the time.
+bool WindowAnswers(QWidget& window, std::chrono::milliseconds within) {
+    bool answered = false;
+    QTimer::singleShot(0, &window, [&] { answered = true; });
+    return QTest::qWaitFor([&] { return answered; }, static_cast<int>(within.count()));
+}
+
+class FillLoss : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        m_cluster = PrivatePgClusterEnvironment::Cluster(&why);
+        if (!m_cluster) GTEST_SKIP() << why;
+        auto db = samples::testing::fresh_database(Driver::PostgreSQL, &why);
+        ASSERT_TRUE(db) << why;
+        m_db = *db;
+        samples::testing::create_document_schema(m_db);
+        Execute("INSERT INTO tzo_cabinet (id, description, icon_location, seq_no) VALUES (1, 'Patients', NULL, 10)");
+        Execute("INSERT INTO tzo_folder (cabinet_id, code, label, leaf_flag) SELECT 1, 'P' || lpad(n::text, 5, '0'), "
+                "'Patient ' || n, 1 FROM generate_series(1, " + std::to_string(kFolders) + ") AS n");
+    }
+
+    void Execute(const std::string& sql) { samples::docbase::OdbcSession(tree_test::Login(m_db)).execute(sql); }
+
+    std::vector<std::string> FolderLabels() {
+        std::vector<std::string> labels;
+        samples::docbase::OdbcSession session(tree_test::Login(m_db));
+        for (const auto& row : session.query("SELECT label FROM tzo_folder ORDER BY code")) labels.push_back(*row[0]);
+        return labels;
+    }
+
+    void Init(HostedControl& hosted) {
+        hosted.dispatch().put("DefaultExpand", "");
+        hosted.dispatch().call("Init", {m_db.dsn, m_db.user, m_db.password, ""});
+        hosted.control().SqlInit(0, kFolderStatement, 1);
+    }
+
+    // Requery as the host calls it: a failure found before the loader starts is the call's
+    // error, one found by the loader comes as a message box. The texts of both are kept.
+    void Requery(HostedControl& hosted) {
+        try {
+            hosted.dispatch().call("Requery");
+        } catch (const automation::Error& e) {
+            m_errors.push_back(e.description());
+        }
+    }
+
+    std::vector<std::string> Errors(HostedControl& hosted) {
+        std::vector<std::string> errors = m_errors;
+        for (const auto& box : hosted.site().dialogs.Records()) errors.push_back(box.text);
+        return errors;
+    }
+
+    void ClearErrors(HostedControl& hosted) {
+        m_errors.clear();
+        hosted.site().dialogs.Clear();
+    }
+
+    std::vector<std::string> m_errors;
+
+    PrivatePgCluster* m_cluster = nullptr;
+    samples::testing::DataSource m_db;
+};
+
+TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
+    struct Case {
+        const char* name;
+        bool whileTheStatementRuns;  // else the server dies between two fills
+    };
+    const Case cases[] = {
+        {"killed while the folder statement waits in the server", true},
+        {"killed between two fills", false},
+    };
+    const std::vector<std::string> labels = FolderLabels();
+    ASSERT_EQ(static_cast<int>(labels.size()), kFolders);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostedControl hosted;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&hosted.host()));
+        CNIVOR_TreeViewCtrl& control = hosted.control();
+        Init(hosted);
+        ASSERT_TRUE(hosted.site().dialogs.Records().empty());
+        // A first fill, so that both connections of the control are open and used.
+        ClearErrors(hosted);
+        Requery(hosted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !control.IsFillLoading(); }, 20000));
+        for (const auto& error : Errors(hosted)) ADD_FAILURE() << "first fill: " << error;
+        ASSERT_EQ(tree_test::ChildTexts(*control.TreeWindow(), tree_test::FindNode(*control.TreeWindow(), "Patients")),
+                  labels);
+
+        Clock::time_point stopped;
+        if (c.whileTheStatementRuns) {
+            TableLock lock(m_db, "tzo_folder");
+            LossWhenBlocked loss(*m_cluster, m_db);
+            Requery(hosted);
+            ASSERT_TRUE(loss.Join()) << loss.Failure();
+            stopped = loss.StopTime();
+        } else {
+            m_cluster->StopImmediately();
+            stopped = Clock::now();
+            Requery(hosted);
+        }
+        const bool ended = QTest::qWaitFor([&] { return !control.IsFillLoading(); },
+                                           int(CDbConnection::kQueryTimeoutSeconds) * 1000);
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stopped);
+        ASSERT_TRUE(ended) << "the fill did not end";
+        std::cout << "[ figure ] " << c.name << ": the fill ended " << took.count() << " ms after the server died\n";
+        EXPECT_LT(took, std::chrono::seconds(CDbConnection::kQueryTimeoutSeconds));
+
+        const std::vector<std::string> errors = Errors(hosted);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(SaysConnectionLost(errors[0])) << errors[0];
+        EXPECT_NE(ui::Window::GetCapture(), static_cast<ui::Window*>(control.ControlWindow()));
+
+        // The loader has left: stopping it returns at once.
+        const auto cancelStart = Clock::now();
+        control.LoaderConnection().CancelLoader();
+        EXPECT_LT(Clock::now() - cancelStart, 1s);
+        EXPECT_TRUE(WindowAnswers(hosted.host(), 1s));
+
+        m_cluster->Restart();
+        ClearErrors(hosted);
+        Requery(hosted);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !control.IsFillLoading(); }, 20000));
+        for (const auto& error : Errors(hosted)) ADD_FAILURE() << "after the restart: " << error;
+        EXPECT_EQ(tree_test::ChildTexts(*control.TreeWindow(), tree_test::FindNode(*control.TreeWindow(), "Patients")),
+                  labels);
+    }
+}
+
+}  // namespace
