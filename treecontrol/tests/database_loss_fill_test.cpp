@@ -13,6 +13,7 @@
 #include "db_connection.h"
 #include "fill_test_support.h"
 #include "odbc_session.h"
+#include "database_loss_support.h"
 #include "private_pg_cluster.h"
 #include "treeview_ctrl_wnd.h"
 #include "ui/button.h"
@@ -32,35 +33,14 @@ using Clock = std::chrono::steady_clock;
 constexpr int kFolders = 3000;
 const char* const kFolderStatement = "SELECT cabinet_id, code, label, leaf_flag FROM tzo_folder ORDER BY code";
 
-// Whether the window thread runs a call posted to it within the time.
-bool WindowAnswers(QWidget& window, std::chrono::milliseconds within) {
-    bool answered = false;
-    QTimer::singleShot(0, &window, [&] { answered = true; });
-    return QTest::qWaitFor([&] { return answered; }, static_cast<int>(within.count()));
-}
-
-class FillLoss : public ::testing::Test {
+class FillLoss : public tree_loss_test::LossTest {
 protected:
     void SetUp() override {
-        std::string why;
-        m_cluster = PrivatePgClusterEnvironment::Cluster(&why);
-        if (!m_cluster) GTEST_SKIP() << why;
-        auto db = samples::testing::fresh_database(Driver::PostgreSQL, &why);
-        ASSERT_TRUE(db) << why;
-        m_db = *db;
-        samples::testing::create_document_schema(m_db);
+        LossTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         Execute("INSERT INTO tzo_cabinet (id, description, icon_location, seq_no) VALUES (1, 'Patients', NULL, 10)");
         Execute("INSERT INTO tzo_folder (cabinet_id, code, label, leaf_flag) SELECT 1, 'P' || lpad(n::text, 5, '0'), "
                 "'Patient ' || n, 1 FROM generate_series(1, " + std::to_string(kFolders) + ") AS n");
-    }
-
-    void Execute(const std::string& sql) { samples::docbase::OdbcSession(tree_test::Login(m_db)).execute(sql); }
-
-    std::vector<std::string> FolderLabels() {
-        std::vector<std::string> labels;
-        samples::docbase::OdbcSession session(tree_test::Login(m_db));
-        for (const auto& row : session.query("SELECT label FROM tzo_folder ORDER BY code")) labels.push_back(*row[0]);
-        return labels;
     }
 
     void Init(HostedControl& hosted) {
@@ -92,8 +72,6 @@ protected:
 
     std::vector<std::string> m_errors;
 
-    PrivatePgCluster* m_cluster = nullptr;
-    samples::testing::DataSource m_db;
 };
 
 TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
@@ -105,7 +83,7 @@ TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
         {"killed while the folder statement waits in the server", true},
         {"killed between two fills", false},
     };
-    const std::vector<std::string> labels = FolderLabels();
+    const std::vector<std::string> labels = Column("SELECT label FROM tzo_folder ORDER BY code");
     ASSERT_EQ(static_cast<int>(labels.size()), kFolders);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +128,7 @@ TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
         const auto cancelStart = Clock::now();
         control.LoaderConnection().CancelLoader();
         EXPECT_LT(Clock::now() - cancelStart, 1s);
-        EXPECT_TRUE(WindowAnswers(hosted.host(), 1s));
+        EXPECT_TRUE(tree_loss_test::WindowAnswers(hosted.host(), 1s));
 
         m_cluster->Restart();
         ClearErrors(hosted);
