@@ -1,5 +1,5 @@
-// The PostgreSQL server killed during a fill (while the folder statement runs in the server) and
-// between two fills: the fill ends with a message that says the connection was lost, within the
+// The PostgreSQL server killed during a fill (while the folder statement runs in the server, and
+// while the loader reads the rows through a cursor) and between two fills: the fill ends with a message that says the connection was lost, within the
 // connection's time-outs; the loader thread leaves, the window goes on answering, and once the
 // server is back the next fill shows every folder.
 #include <gtest/gtest.h>
@@ -7,12 +7,17 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "automation/error.h"
 #include "db_connection.h"
 #include "fill_test_support.h"
+#include "odbc_ini.h"
 #include "odbc_session.h"
+#include "pg_cluster.h"
 #include "database_loss_support.h"
 #include "private_pg_cluster.h"
 #include "treeview_ctrl_wnd.h"
@@ -43,9 +48,23 @@ protected:
                 "'Patient ' || n, 1 FROM generate_series(1, " + std::to_string(kFolders) + ") AS n");
     }
 
-    void Init(HostedControl& hosted) {
+    // A second data source on the same database whose driver reads results through a cursor,
+    // a part at a time, so that the server is still needed while the loader reads the rows.
+    std::string CursorDataSource() {
+        std::string why;
+        const auto cluster = samples::docbase::find_pg_cluster(&why);
+        EXPECT_TRUE(cluster) << why;
+        if (!cluster) return m_db.dsn;
+        samples::docbase::DataSourceSection section = samples::docbase::pg_section(m_db.dsn + "_cursor", *cluster, m_db.name);
+        section.keys.emplace_back("UseDeclareFetch", "1");
+        section.keys.emplace_back("Fetch", "100");
+        samples::docbase::put_section(std::getenv("ODBCINI"), section);
+        return section.name;
+    }
+
+    void Init(HostedControl& hosted, const std::string& dsn) {
         hosted.dispatch().put("DefaultExpand", "");
-        hosted.dispatch().call("Init", {m_db.dsn, m_db.user, m_db.password, ""});
+        hosted.dispatch().call("Init", {dsn, m_db.user, m_db.password, ""});
         hosted.control().SqlInit(0, kFolderStatement, 1);
     }
 
@@ -75,13 +94,16 @@ protected:
 };
 
 TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
+    enum class When { StatementWaits, LoaderReads, BetweenFills };
     struct Case {
         const char* name;
-        bool whileTheStatementRuns;  // else the server dies between two fills
+        When when;
+        bool cursor;  // the data source reads the result through a cursor, 100 rows a fetch
     };
     const Case cases[] = {
-        {"killed while the folder statement waits in the server", true},
-        {"killed between two fills", false},
+        {"killed while the folder statement waits in the server", When::StatementWaits, false},
+        {"killed while the loader reads the rows", When::LoaderReads, true},
+        {"killed between two fills", When::BetweenFills, false},
     };
     const std::vector<std::string> labels = Column("SELECT label FROM tzo_folder ORDER BY code");
     ASSERT_EQ(static_cast<int>(labels.size()), kFolders);
@@ -90,7 +112,7 @@ TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
         HostedControl hosted;
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&hosted.host()));
         CNIVOR_TreeViewCtrl& control = hosted.control();
-        Init(hosted);
+        Init(hosted, c.cursor ? CursorDataSource() : m_db.dsn);
         ASSERT_TRUE(hosted.site().dialogs.Records().empty());
         // A first fill, so that both connections of the control are open and used.
         ClearErrors(hosted);
@@ -101,12 +123,23 @@ TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
                   labels);
 
         Clock::time_point stopped;
-        if (c.whileTheStatementRuns) {
+        if (c.when == When::StatementWaits) {
             TableLock lock(m_db, "tzo_folder");
             LossWhenBlocked loss(*m_cluster, m_db);
             Requery(hosted);
             ASSERT_TRUE(loss.Join()) << loss.Failure();
             stopped = loss.StopTime();
+        } else if (c.when == When::LoaderReads) {
+            // The window thread takes no batch meanwhile, so the loader stops once the most
+            // batches are waiting for their answer, its cursor part-way through the result.
+            Requery(hosted);
+            const auto deadline = Clock::now() + 20s;
+            while (control.LoaderConnection().BatchCount() < CDbConnection::kMaxUnansweredBatches &&
+                   Clock::now() < deadline)
+                std::this_thread::sleep_for(5ms);
+            ASSERT_EQ(control.LoaderConnection().BatchCount(), CDbConnection::kMaxUnansweredBatches);
+            m_cluster->StopImmediately();
+            stopped = Clock::now();
         } else {
             m_cluster->StopImmediately();
             stopped = Clock::now();
@@ -123,6 +156,13 @@ TEST_F(FillLoss, EndsWithTheLossAndTheNextFillAfterTheRestartShowsEveryFolder) {
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(SaysConnectionLost(errors[0])) << errors[0];
         EXPECT_NE(ui::Window::GetCapture(), static_cast<ui::Window*>(control.ControlWindow()));
+        if (c.when == When::LoaderReads) {
+            // The folders that came before the loss are the first ones, in order.
+            const std::vector<std::string> shown =
+                tree_test::ChildTexts(*control.TreeWindow(), tree_test::FindNode(*control.TreeWindow(), "Patients"));
+            ASSERT_LT(shown.size(), labels.size());
+            EXPECT_TRUE(std::equal(shown.begin(), shown.end(), labels.begin()));
+        }
 
         // The loader has left: stopping it returns at once.
         const auto cancelStart = Clock::now();
