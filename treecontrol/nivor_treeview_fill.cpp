@@ -55,6 +55,9 @@ void CNIVOR_TreeViewCtrl::StartFill() {
     CTreeViewCtrlWnd* window = ControlWindow();
     if (!window || !window->IsWindow()) return;
 
+    // A loader connection that the server dropped is opened again for this fill; when that
+    // fails the run ends at once with its error.
+    if (!m_loaderConnection.IsConnected()) m_loaderConnection.OpenConnection(m_connectText, m_InitialCatalog);
     m_fillTarget->SetWindow(window->GetPostTarget());
     m_fillEvent = m_batchEvent ? m_batchEvent : std::make_shared<CBatchEvent>();
     m_fillRun = m_loaderConnection.StartFolderLoader(*m_fillTarget, m_fillEvent, m_statements.Elements());

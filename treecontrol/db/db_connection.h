@@ -46,7 +46,9 @@ public:
     // driver's names and probes; switches to the catalog on the servers that use "use". Never
     // throws: false with the failure in LastError().
     bool OpenConnection(std::string_view connectText, std::optional<std::string_view> catalog);
-    bool IsConnected() const { return m_database.IsOpen(); }
+    // False also when the driver has found the server gone, so that the next request opens the
+    // connection afresh instead of failing on the dead one.
+    bool IsConnected() const { return m_database.IsOpen() && !m_database.IsConnectionDead(); }
 
     OdbcDatabase& Database() { return m_database; }
 

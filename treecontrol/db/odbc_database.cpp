@@ -61,6 +61,13 @@ void OdbcDatabase::Close() {
     }
 }
 
+bool OdbcDatabase::IsConnectionDead() const {
+    if (!m_connected) return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    const SQLRETURN rc = SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr);
+    return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+}
+
 std::string OdbcDatabase::GetInfoText(SQLUSMALLINT infoType, std::size_t bufferSize) const {
     if (!m_connected) throw CDbException(CDbException::kNotConnected, "The database is not open.", "");
     std::string value(bufferSize, '\0');

@@ -28,6 +28,10 @@ public:
     void Open(std::string_view connectText);
     void Close();
     bool IsOpen() const { return m_connected; }
+    // Whether the driver knows the connection to the server is gone (SQL_ATTR_CONNECTION_DEAD:
+    // the server died or the link broke; the driver learns of it at the first call that fails).
+    // False when the driver cannot tell.
+    bool IsConnectionDead() const;
     SQLHDBC Handle() const { return m_dbc; }
 
     // A text item of SQLGetInfo, at most bufferSize - 1 bytes.

@@ -66,6 +66,10 @@ void Recordset::open(std::string_view source, CursorType, LockType, long) {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, connection_->handle(), &statement))) {
         detail::ThrowProviderError(SQL_HANDLE_DBC, connection_->handle(), "No statement handle can be had.");
     }
+    // Without a time-out a statement held up in the server (a lock, a server that stopped
+    // answering) would hold the caller for good. A driver without time-outs changes nothing.
+    SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(connection_->command_timeout())), 0);
     std::string sql(source);
     const SQLRETURN rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(sql.data()),
                                        static_cast<SQLINTEGER>(sql.size()));

@@ -2,6 +2,7 @@
 // server of scripts/pg-start (skipped when it does not run).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "ado/connection.h"
@@ -148,6 +149,34 @@ TEST_P(AdoOnDatabase, FailuresCarryTheDriversDescription) {
         EXPECT_FALSE(e.description().empty());
     }
     EXPECT_FALSE(nowhere.is_open());
+}
+
+// A statement held up in the server (here by a lock another session keeps) ends at the
+// command time-out with the server's reason, instead of holding the caller for good.
+TEST_P(AdoOnDatabase, AStatementHeldUpEndsAtTheCommandTimeout) {
+    if (GetParam() != Driver::PostgreSQL) GTEST_SKIP() << "the embedded driver has no other session to wait for";
+    samples::docbase::OdbcSession holder(
+        samples::docbase::dsn_connection_text(source_.dsn, source_.user, source_.password));
+    holder.begin();
+    holder.execute("LOCK TABLE person IN ACCESS EXCLUSIVE MODE");
+    ado::Connection connection;
+    connection.open(ConnectionString(source_.password));
+    connection.set_command_timeout(1);
+    ado::Recordset rs;
+    rs.set_active_connection(connection);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        rs.open("SELECT name FROM person");
+        ADD_FAILURE() << "ran";
+    } catch (const ado::Error& e) {
+        EXPECT_TRUE(e.is(ado::ErrorNumber::ProviderError));
+        EXPECT_NE(e.description().find("statement timeout"), std::string::npos) << e.description();
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_FALSE(rs.is_open());
+    holder.rollback();
+    rs.open("SELECT name FROM person");  // the connection is still good
+    EXPECT_EQ(rs.fields().item(0).value().to_string(), "Ann");
 }
 
 // A password is handed to the driver manager as it is: whatever it holds names no other

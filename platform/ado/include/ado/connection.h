@@ -15,6 +15,9 @@ namespace ado {
 class Connection {
 public:
     static constexpr unsigned kLoginTimeoutSeconds = 15;
+    // How long a statement may run before the driver gives up on it, as the data-access
+    // objects' CommandTimeout; 0 waits without end.
+    static constexpr unsigned kCommandTimeoutSeconds = 30;
 
     Connection();
     ~Connection();
@@ -34,11 +37,16 @@ public:
 
     SQLHDBC handle() const { return dbc_; }
 
+    // For the statements of recordsets opened after it is set.
+    void set_command_timeout(unsigned seconds) { command_timeout_ = seconds; }
+    unsigned command_timeout() const { return command_timeout_; }
+
 private:
     std::string connection_string_;
     SQLHENV env_ = SQL_NULL_HENV;
     SQLHDBC dbc_ = SQL_NULL_HDBC;
     bool connected_ = false;
+    unsigned command_timeout_ = kCommandTimeoutSeconds;
 };
 
 }  // namespace ado
