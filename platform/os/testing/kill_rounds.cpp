@@ -145,21 +145,29 @@ KillRoundsSummary KillRounds::run(const KillRoundsOptions& options) {
     delays.emplace_back(static_cast<std::int64_t>(anywhere(random)));
   }
 
-  for (std::size_t i = 0; i < delays.size(); ++i) {
+  const auto run_round = [&](std::size_t i, std::chrono::nanoseconds delay) {
     prepare_();
-    const ChildResult child = run_child(delays[i]);
+    const ChildResult child = run_child(delay);
     ++summary.rounds;
     if (!child.failure.empty()) {
       summary.failures.push_back("round " + std::to_string(i) + ": " + child.failure);
-      continue;
+      return;
     }
     if (child.killed) ++summary.killed;
     if (child.ended) ++summary.finished;
     KillRound round;
     round.index = static_cast<int>(i);
-    round.delay = delays[i];
+    round.delay = delay;
     round.killed = child.killed;
     check_(round);
+  };
+  for (std::size_t i = 0; i < delays.size(); ++i) run_round(i, delays[i]);
+  // On a busy machine a write can take longer than the timed ones: a few rounds with longer
+  // delays make sure the end of the write is reached too.
+  std::chrono::nanoseconds longer = summary.write_duration * 2;
+  for (int extra = 0; summary.finished == 0 && summary.failures.empty() && extra < 5; ++extra) {
+    run_round(delays.size() + static_cast<std::size_t>(extra), longer);
+    longer *= 2;
   }
   return summary;
 }

@@ -5,7 +5,8 @@
 // the delays then step evenly from 0 to `reach` times that duration, followed by a few random
 // ones in the same range, so that kills land before, during and after the write. The child
 // reports the start and the end of its write through a pipe, so the delay counts from the
-// start of the write and not from the fork. Fork before any thread is started: the child of a
+// start of the write and not from the fork. When no round reached the end of the write (a busy
+// machine), a few more rounds with doubled delays follow until one does. Fork before any thread is started: the child of a
 // threaded process may only run what the write itself needs.
 #pragma once
 
