@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -21,20 +22,34 @@ using Clock = std::chrono::steady_clock;
 constexpr char kStarted = 'S';
 constexpr char kEnded = 'E';
 
-void write_byte(int fd, char byte) {
-  while (::write(fd, &byte, 1) < 0 && errno == EINTR) {
+// A mark and the moment it was made: the steady clock is the same in both processes, so the
+// parent counts from the child's own start even when it was scheduled late itself.
+void write_mark(int fd, char byte) {
+  char record[1 + sizeof(std::int64_t)];
+  record[0] = byte;
+  const std::int64_t now = Clock::now().time_since_epoch().count();
+  std::memcpy(record + 1, &now, sizeof now);
+  while (::write(fd, record, sizeof record) < 0 && errno == EINTR) {
   }
 }
 
-// One byte from the pipe; 0 at its end.
-char read_byte(int fd) {
-  char byte = 0;
-  for (;;) {
-    const ssize_t got = ::read(fd, &byte, 1);
-    if (got == 1) return byte;
-    if (got < 0 && errno == EINTR) continue;
-    return 0;
+struct Mark {
+  char byte = 0;  // 0 at the end of the pipe
+  Clock::time_point when;
+};
+
+Mark read_mark(int fd) {
+  char record[1 + sizeof(std::int64_t)];
+  std::size_t got = 0;
+  while (got < sizeof record) {
+    const ssize_t n = ::read(fd, record + got, sizeof record - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return {0, Clock::now()};
+    got += static_cast<std::size_t>(n);
   }
+  std::int64_t ticks = 0;
+  std::memcpy(&ticks, record + 1, sizeof ticks);
+  return {record[0], Clock::time_point(Clock::duration(ticks))};
 }
 
 // Spinning rather than sleeping: the delays are fractions of a millisecond apart.
@@ -73,21 +88,22 @@ KillRounds::ChildResult KillRounds::run_child(std::chrono::nanoseconds delay) {
     ::close(fds[0]);
     // A program exec'd by the write keeps the pipe open until it exits: that is its end.
     ::fcntl(fds[1], F_SETFD, 0);
-    write_byte(fds[1], kStarted);
+    write_mark(fds[1], kStarted);
     int code = 0;
     try {
       write_();
     } catch (...) {
       code = 3;
     }
-    if (code == 0) write_byte(fds[1], kEnded);
+    if (code == 0) write_mark(fds[1], kEnded);
     // No exit handlers: the parent's buffers and the leak check belong to the parent.
     ::_exit(code);
   }
   ::close(fds[1]);
   const int from_child = fds[0];
-  result.started = read_byte(from_child) == kStarted;
-  const Clock::time_point started = Clock::now();
+  const Mark start = read_mark(from_child);
+  result.started = start.byte == kStarted;
+  const Clock::time_point started = start.when;
   bool sent_kill = false;
   if (result.started && delay >= std::chrono::nanoseconds::zero()) {
     wait_until(started + delay);
@@ -96,8 +112,9 @@ KillRounds::ChildResult KillRounds::run_child(std::chrono::nanoseconds delay) {
   }
   // The end byte (or the end of the pipe, for an exec'd program) tells whether the write
   // finished before the kill.
-  const char last = result.started ? read_byte(from_child) : 0;
-  const Clock::time_point ended = Clock::now();
+  const Mark end = result.started ? read_mark(from_child) : Mark{0, Clock::now()};
+  const char last = end.byte;
+  const Clock::time_point ended = end.when;
   ::close(from_child);
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -131,7 +148,7 @@ KillRoundsSummary KillRounds::run(const KillRoundsOptions& options) {
     timed.push_back(one.duration);
   }
   std::sort(timed.begin(), timed.end());
-  summary.write_duration = timed[timed.size() / 2];
+  summary.write_duration = timed.front();
 
   const double span = static_cast<double>(summary.write_duration.count()) * options.reach;
   std::vector<std::chrono::nanoseconds> delays;

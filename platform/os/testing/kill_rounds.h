@@ -28,12 +28,12 @@ struct KillRoundsOptions {
   int stepped_rounds = 60;
   int random_rounds = 10;
   double reach = 1.2;        // the last stepped delay, in durations of one write
-  int timing_writes = 3;     // writes timed before the rounds; the median is taken
+  int timing_writes = 3;     // writes timed before the rounds; the quickest is taken
   std::uint32_t seed = 16;   // for the random delays, so a failing round can be repeated
 };
 
 struct KillRoundsSummary {
-  std::chrono::nanoseconds write_duration{0};  // the median of the timed writes
+  std::chrono::nanoseconds write_duration{0};  // the quickest of the timed writes
   int rounds = 0;
   int killed = 0;    // rounds whose child was killed before its write ended
   int finished = 0;  // rounds whose write ended before the kill
