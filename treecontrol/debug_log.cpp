@@ -89,8 +89,15 @@ std::filesystem::path CDebugLog::PathBesideModule(const void* addressInModule) {
 void CDebugLog::WriteLog(std::string_view text) const {
     std::string line = FormatLogLine(m_clock(), OnOneLine(WithoutPasswords(text)));
     line += m_lineEnd == LineEnd::CRLF ? "\r\n" : "\n";
-    const int fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(m_file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
+    // A writer killed in the middle of its line leaves the file without a line end: this line
+    // starts on a line of its own all the same.
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    char last = '\n';
+    if (size > 0 && ::pread(fd, &last, 1, size - 1) == 1 && last != '\n') {
+        line.insert(0, m_lineEnd == LineEnd::CRLF ? "\r\n" : "\n");
+    }
     // One write per line keeps lines whole when several writers append.
     std::size_t done = 0;
     while (done < line.size()) {

@@ -1,7 +1,9 @@
 // The controls' debug log: a text file beside the control's library, named like the library
 // with ".log". Each line is the local time "%Y-%m-%d %H:%M:%S", ": " and the message. The file is
 // opened, written and closed for every line, so lines of several controls interleave whole; a
-// file that cannot be opened loses the line without a word. Callers decide whether to log.
+// file that cannot be opened loses the line without a word. Callers decide whether to log. A
+// writer killed while appending can cut only its own last line; the next line starts on a line
+// of its own.
 #pragma once
 
 #include <chrono>

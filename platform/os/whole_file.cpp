@@ -87,32 +87,83 @@ bool write_all(int fd, const std::string& contents) {
   return true;
 }
 
-}  // namespace
+mode_t new_file_mode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
 
-bool write_whole_file(const std::string& path, const std::string& contents) {
+// A temporary beside `path` holding the contents, flushed to disk; its name, or "" with errno set.
+std::string write_temporary_beside(const std::string& path, const std::string& contents, mode_t mode) {
   std::string pattern = path + ".XXXXXX";
   std::vector<char> temp_name(pattern.begin(), pattern.end());
   temp_name.push_back('\0');
   int fd = ::mkstemp(temp_name.data());
-  if (fd < 0) return false;
+  if (fd < 0) return {};
+  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, contents) && ::fsync(fd) == 0;
+  const int failure = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(temp_name.data());
+    errno = failure;
+    return {};
+  }
+  return temp_name.data();
+}
 
+// Puts the file at `target` unless a file of that name exists. Where the file system offers
+// no rename that refuses to replace, a hard link does the same.
+int place_without_replacing(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (::link(temp.c_str(), target.c_str()) != 0) return errno;
+  ::unlink(temp.c_str());
+  return 0;
+}
+
+}  // namespace
+
+bool write_whole_file(const std::string& path, const std::string& contents) {
   // mkstemp creates the file 0600; a settings file replaced in place keeps the mode it had,
   // a new one gets the usual mode for new files.
   struct stat existing {};
-  mode_t mode;
-  if (::stat(path.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, contents) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && std::rename(temp_name.data(), path.c_str()) == 0) return true;
-  ::unlink(temp_name.data());
+  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : new_file_mode();
+  const std::string temp = write_temporary_beside(path, contents, mode);
+  if (temp.empty()) return false;
+  if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
   return false;
+}
+
+NewWholeFile write_new_whole_file(const std::function<std::string(int)>& name_for, int attempts,
+                                  const std::string& contents) {
+  NewWholeFile result;
+  if (attempts < 1) {
+    result.status = NewWholeFile::Status::NoFreeName;
+    return result;
+  }
+  const std::string temp = write_temporary_beside(name_for(1), contents, new_file_mode());
+  if (temp.empty()) {
+    result.error = errno;
+    return result;
+  }
+  for (int n = 1; n <= attempts; ++n) {
+    const std::string path = name_for(n);
+    const int error = place_without_replacing(temp, path);
+    if (error == 0) {
+      result.status = NewWholeFile::Status::Written;
+      result.path = path;
+      return result;
+    }
+    if (error != EEXIST) {
+      result.error = error;
+      ::unlink(temp.c_str());
+      return result;
+    }
+  }
+  ::unlink(temp.c_str());
+  result.status = NewWholeFile::Status::NoFreeName;
+  return result;
 }
 
 }  // namespace os

@@ -46,20 +46,12 @@ fs::path write_new_file(const fs::path& folder, const std::string& stem, const s
     fs::create_directories(folder, ec);
     if (ec) throw failed(ec.message());
 
-    for (int n = 1; n < 100000; ++n) {
-        fs::path path = folder / (stem + " " + std::to_string(n) + extension);
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            throw failed(std::strerror(errno));
-        }
-        ::close(fd);
-        if (!os::write_whole_file(path.string(), bytes)) {
-            ::unlink(path.c_str());
-            throw failed("the file \"" + path.filename().string() + "\" could not be written");
-        }
-        return path;
-    }
+    // The letter takes its numbered name only once it is written whole, so a write cut short
+    // never leaves an empty or partial letter under the name.
+    const os::NewWholeFile written = os::write_new_whole_file(
+        [&](int n) { return (folder / (stem + " " + std::to_string(n) + extension)).string(); }, 99999, bytes);
+    if (written.status == os::NewWholeFile::Status::Written) return written.path;
+    if (written.status == os::NewWholeFile::Status::Failed) throw failed(std::strerror(written.error));
     throw failed("no free file name is left");
 }
 

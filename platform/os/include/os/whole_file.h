@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,5 +25,18 @@ RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes
 // Replaces (or creates) the file; an existing file keeps its permission bits. False, with the
 // target untouched and no temporary file left behind, when any step fails.
 bool write_whole_file(const std::string& path, const std::string& contents);
+
+// Writes a new file whole under the first free name of a numbered series (name_for(1),
+// name_for(2), ... up to `attempts`, all in one folder), never replacing an existing file: the
+// contents go to a temporary file in that folder first, and only a complete file takes the
+// name. A name taken by someone else meanwhile just moves on to the next one.
+struct NewWholeFile {
+  enum class Status { Written, NoFreeName, Failed };
+  Status status = Status::Failed;
+  std::string path;  // when Written
+  int error = 0;     // errno of the failed step, when Failed
+};
+NewWholeFile write_new_whole_file(const std::function<std::string(int)>& name_for, int attempts,
+                                  const std::string& contents);
 
 }  // namespace os
