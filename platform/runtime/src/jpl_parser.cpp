@@ -1,6 +1,7 @@
 #include "jpl_parser.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
@@ -388,7 +389,12 @@ class Parser {
       case Token::Kind::Real: {
         next();
         auto expr = make(Expr::Kind::Literal, token.line);
-        expr->literal = Value::real(std::stod(token.text));
+        // strtod rather than stod: a literal beyond the double range is the file's fault, not
+        // an exception; one too small to hold is read as the nearest double (zero or less).
+        errno = 0;
+        const double number = std::strtod(token.text.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(number)) fail("number too large");
+        expr->literal = Value::real(number);
         return expr;
       }
       case Token::Kind::String: {

@@ -129,7 +129,7 @@ end
 
 TEST_F(RuntimeLanguageTest, MalformedProcedureFilesAreRefusedWithFileAndLine) {
   struct Case {
-    const char* source;
+    std::string source;
     const char* error_part;
   } cases[] = {
       {"proc a()\n  x = \n  end\n", "bad.jpl line 2"},
@@ -139,6 +139,9 @@ TEST_F(RuntimeLanguageTest, MalformedProcedureFilesAreRefusedWithFileAndLine) {
       {"proc a(x, x)\nend\n", "named twice"},
       {"proc a()\n  print \"open\nend\n", "closing quote"},
       {"proc a()\n  vars end = 1\nend\n", "line 2"},
+      {"proc a()\n  x = 99999999999999999999\nend\n", "integer too large"},
+      // A real literal beyond the double range once ended the process from the parser.
+      {"proc a()\n\n  x = 1" + std::string(400, '0') + ".5\nend\n", "bad.jpl line 3: number too large"},
   };
   for (const auto& c : cases) {
     runtime_test::TempFolder folder;
@@ -147,6 +150,15 @@ TEST_F(RuntimeLanguageTest, MalformedProcedureFilesAreRefusedWithFileAndLine) {
     EXPECT_FALSE(runtime::open_application(folder.path(), &error)) << c.source;
     EXPECT_NE(error.find(c.error_part), std::string::npos) << c.source << " -> " << error;
   }
+}
+
+TEST_F(RuntimeLanguageTest, RealLiteralsOutsideTheDoubleRangeAreErrorsOrTheNearestValue) {
+  ASSERT_TRUE(open({{"lib.jpl", "proc tiny()\n  return 0." + std::string(400, '0') + "1 == 0\nend\n"}}));
+  EXPECT_EQ(sm_jplcall("tiny"), 1);  // too small for a double: read as zero
+  EXPECT_EQ(sm_jplcall(("len(1" + std::string(400, '0') + ".5)").c_str()), -1);
+  const auto errors = traced("error: ");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("number too large"), std::string::npos) << errors[0];
 }
 
 TEST_F(RuntimeLanguageTest, ExitStopsEveryRunningProcedure) {
