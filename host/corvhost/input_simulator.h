@@ -7,20 +7,12 @@
 #include <vector>
 
 #include <QPoint>
-#include <Qt>
+
+#include "input_words.h"
 
 class QWidget;
 
 namespace corvhost {
-
-struct MouseInput {
-    QPoint position;
-    Qt::MouseButton button = Qt::LeftButton;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-};
-
-// "X Y [left|right|middle] [ctrl] [shift] [alt]"; throws std::invalid_argument.
-MouseInput parse_mouse(const std::vector<std::string>& words);
 
 class InputSimulator {
 public:

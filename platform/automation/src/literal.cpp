@@ -121,6 +121,8 @@ std::string format_double(double value) {
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     std::string text(buffer, ec == std::errc() ? end : buffer);
+    // Infinity and NaN are read only after a sign ("inf" is no number to parse_literal).
+    if (!text.empty() && (text[0] == 'i' || text[0] == 'n')) return "+" + text;
     if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
     return text;
 }

@@ -162,9 +162,16 @@ TEST(Literal, RoundTripsEveryValueType) {
     for (const Variant& v :
          {Variant(), Variant(Null{}), Variant(true), Variant(false), Variant(-42), Variant(1.5),
           Variant(3.0), Variant(1e300), date(2026, 3, 7), date(2026, 3, 7, 13, 45, 10),
+          Variant(HUGE_VAL), Variant(-HUGE_VAL),  // once written as "inf", which did not read back
           Variant("say \"hi\"\\ \n\ttab"), Variant("")}) {
         const std::string text = format_literal(v);
         EXPECT_EQ(parse_literal(text, Escapes::Full), v) << text;
+    }
+    for (const double nan : {std::nan(""), -std::nan("")}) {
+        const Variant back = parse_literal(format_literal(Variant(nan)), Escapes::Full);
+        ASSERT_EQ(back.type(), VarType::R8) << format_literal(Variant(nan));
+        EXPECT_TRUE(std::isnan(back.r8_value()));
+        EXPECT_EQ(std::signbit(back.r8_value()), std::signbit(nan));
     }
     EXPECT_EQ(format_literal(Variant(3.0)), "3.0");
     EXPECT_EQ(format_literal(date(2026, 3, 7)), "#2026-03-07#");

@@ -20,6 +20,7 @@ struct Expr {
   Value literal;
   std::string name;           // variable, function or operator
   std::vector<ExprPtr> args;  // call arguments; operands; the occurrence number
+  int height = 1;             // levels of the tree from here down (1: no operands)
 };
 
 struct Target {  // left side of an assignment, or a receive item

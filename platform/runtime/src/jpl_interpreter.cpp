@@ -5,6 +5,8 @@
 #include <climits>
 #include <map>
 
+#include "stack_room.h"
+
 namespace runtime::jpl {
 namespace {
 
@@ -72,6 +74,27 @@ struct Interpreter::Frame {
   Value result{""};
 };
 
+namespace {
+
+// What the interpreter may use of the stack left to it: all but a margin (half of it, at most
+// 1 MiB) that stays for the functions it calls and for reporting the error.
+std::size_t stack_budget() {
+  const std::size_t room = runtime::detail::stack_room();
+  return room - std::min<std::size_t>(room / 2, 1024 * 1024);
+}
+
+}  // namespace
+
+Interpreter::Interpreter(const Program& program, Host& host)
+    : program_(program),
+      host_(host),
+      stack_floor_(static_cast<const char*>(__builtin_frame_address(0)) - stack_budget()) {}
+
+void Interpreter::check_stack(int line, const Frame* frame) {
+  if (static_cast<const char*>(__builtin_frame_address(0)) < stack_floor_)
+    fail(line, "procedures or expressions nested too deeply", frame);
+}
+
 void Interpreter::fail(int line, const std::string& reason, const Frame* frame) {
   if (frame && frame->procedure)
     throw RunError(frame->procedure->name + " (" + frame->procedure->file + " line " + std::to_string(line) + "): " + reason);
@@ -124,6 +147,7 @@ Interpreter::Flow Interpreter::execute(const Block& block, Frame& frame) {
 }
 
 Interpreter::Flow Interpreter::execute(const Stmt& stmt, Frame& frame) {
+  check_stack(stmt.line, &frame);
   using K = Stmt::Kind;
   switch (stmt.kind) {
     case K::Vars:
@@ -217,6 +241,7 @@ void Interpreter::assign(const Target& target, const Value& value, Frame* frame,
 }
 
 Value Interpreter::evaluate(const Expr& expr, Frame* frame) {
+  check_stack(expr.line, frame);
   switch (expr.kind) {
     case Expr::Kind::Literal:
       return expr.literal;

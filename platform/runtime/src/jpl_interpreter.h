@@ -41,7 +41,8 @@ class Host {
 
 class Interpreter {
  public:
-  Interpreter(const Program& program, Host& host) : program_(program), host_(host) {}
+  // Procedures and expressions may nest until the stack left to the caller is nearly used.
+  Interpreter(const Program& program, Host& host);
 
   bool has_procedure(const std::string& name) const { return program_.count(name) != 0; }
   // Calls a procedure, an installed function or a built-in by name; throws RunError.
@@ -61,10 +62,13 @@ class Interpreter {
   int occurrence_of(const Expr& expr, Frame* frame);
   void assign(const Target& target, const Value& value, Frame* frame, int line);
   [[noreturn]] void fail(int line, const std::string& reason, const Frame* frame);
+  // Fails when the walk has come down to the stack floor.
+  void check_stack(int line, const Frame* frame);
 
   const Program& program_;
   Host& host_;
   int depth_ = 0;
+  const char* stack_floor_ = nullptr;
 };
 
 }  // namespace runtime::jpl

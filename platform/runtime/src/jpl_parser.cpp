@@ -1,6 +1,8 @@
 #include "jpl_parser.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <stdexcept>
@@ -78,6 +80,11 @@ class Parser {
 
  private:
   static constexpr int kMaxDepth = 100;
+  // Levels of one expression's tree, and blocks inside blocks: the interpreter walks both
+  // recursively, so a long chain of operators ("1+1+...") or of nested ifs must end here
+  // with an error rather than in a stack overflow when it runs or is freed.
+  static constexpr int kMaxHeight = 1000;
+  static constexpr int kMaxBlocks = 100;
 
   const Token& peek(std::size_t ahead = 0) const {
     const std::size_t index = std::min(pos_ + ahead, tokens_.size() - 1);
@@ -122,12 +129,14 @@ class Parser {
 
   // Statements up to "end", "else" or "elseif" (not consumed).
   Block parse_block() {
+    if (++blocks_ > kMaxBlocks) fail("blocks nested too deeply");
     Block block;
     skip_blank_lines();
     while (!is_word("end") && !is_word("else") && !is_word("elseif")) {
       if (at(Token::Kind::EndOfText)) fail("expected 'end'");
       block.push_back(parse_statement());
     }
+    --blocks_;
     return block;
   }
 
@@ -259,7 +268,14 @@ class Parser {
       while (accept_symbol(","));
       expect_symbol(")");
     }
-    return call;
+    return measured(std::move(call));
+  }
+
+  // The expression with the height of its tree worked out from its operands'.
+  ExprPtr measured(ExprPtr expr) {
+    for (const auto& arg : expr->args) expr->height = std::max(expr->height, arg->height + 1);
+    if (expr->height > kMaxHeight) fail("expression too long or nested too deeply");
+    return expr;
   }
 
   static ExprPtr make(Expr::Kind kind, int line) {
@@ -274,7 +290,7 @@ class Parser {
     expr->name = std::move(op);
     expr->args.push_back(std::move(left));
     expr->args.push_back(std::move(right));
-    return expr;
+    return measured(std::move(expr));
   }
 
   ExprPtr parse_expression() {
@@ -311,7 +327,7 @@ class Parser {
       expr->name = "not";
       expr->args.push_back(parse_not());
       --depth_;
-      return expr;
+      return measured(std::move(expr));
     }
     return parse_comparison();
   }
@@ -368,7 +384,7 @@ class Parser {
       expr->name = "-";
       expr->args.push_back(parse_unary());
       --depth_;
-      return expr;
+      return measured(std::move(expr));
     }
     return parse_primary();
   }
@@ -388,7 +404,12 @@ class Parser {
       case Token::Kind::Real: {
         next();
         auto expr = make(Expr::Kind::Literal, token.line);
-        expr->literal = Value::real(std::stod(token.text));
+        // strtod rather than stod: a literal beyond the double range is the file's fault, not
+        // an exception; one too small to hold is read as the nearest double (zero or less).
+        errno = 0;
+        const double number = std::strtod(token.text.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(number)) fail("number too large");
+        expr->literal = Value::real(number);
         return expr;
       }
       case Token::Kind::String: {
@@ -406,7 +427,7 @@ class Parser {
           expr->name = token.text;
           expr->args.push_back(parse_expression());
           expect_symbol("]");
-          return expr;
+          return measured(std::move(expr));
         }
         auto expr = make(Expr::Kind::Variable, token.line);
         expr->name = token.text;
@@ -428,6 +449,7 @@ class Parser {
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
   int depth_ = 0;
+  int blocks_ = 0;
 };
 
 }  // namespace

@@ -129,7 +129,7 @@ end
 
 TEST_F(RuntimeLanguageTest, MalformedProcedureFilesAreRefusedWithFileAndLine) {
   struct Case {
-    const char* source;
+    std::string source;
     const char* error_part;
   } cases[] = {
       {"proc a()\n  x = \n  end\n", "bad.jpl line 2"},
@@ -139,6 +139,9 @@ TEST_F(RuntimeLanguageTest, MalformedProcedureFilesAreRefusedWithFileAndLine) {
       {"proc a(x, x)\nend\n", "named twice"},
       {"proc a()\n  print \"open\nend\n", "closing quote"},
       {"proc a()\n  vars end = 1\nend\n", "line 2"},
+      {"proc a()\n  x = 99999999999999999999\nend\n", "integer too large"},
+      // A real literal beyond the double range once ended the process from the parser.
+      {"proc a()\n\n  x = 1" + std::string(400, '0') + ".5\nend\n", "bad.jpl line 3: number too large"},
   };
   for (const auto& c : cases) {
     runtime_test::TempFolder folder;
@@ -147,6 +150,63 @@ TEST_F(RuntimeLanguageTest, MalformedProcedureFilesAreRefusedWithFileAndLine) {
     EXPECT_FALSE(runtime::open_application(folder.path(), &error)) << c.source;
     EXPECT_NE(error.find(c.error_part), std::string::npos) << c.source << " -> " << error;
   }
+}
+
+TEST_F(RuntimeLanguageTest, RealLiteralsOutsideTheDoubleRangeAreErrorsOrTheNearestValue) {
+  ASSERT_TRUE(open({{"lib.jpl", "proc tiny()\n  return 0." + std::string(400, '0') + "1 == 0\nend\n"}}));
+  EXPECT_EQ(sm_jplcall("tiny"), 1);  // too small for a double: read as zero
+  EXPECT_EQ(sm_jplcall(("len(1" + std::string(400, '0') + ".5)").c_str()), -1);
+  const auto errors = traced("error: ");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("number too large"), std::string::npos) << errors[0];
+}
+
+// Expressions and blocks are walked recursively when they run and when they are freed: past
+// the parser's limits, a long operator chain or deep nesting once overflowed the stack.
+TEST_F(RuntimeLanguageTest, ExpressionTreesAndBlocksAreBoundedWhereTheyAreRead) {
+  const auto chain = [](int operators, const std::string& first) {
+    std::string text = first;
+    for (int i = 0; i < operators; ++i) text += "+1";
+    return text;
+  };
+  std::string nested_ifs;
+  for (int i = 0; i < 101; ++i) nested_ifs += "if 1\n";
+  for (int i = 0; i < 101; ++i) nested_ifs += "end\n";
+  struct Case {
+    std::string source;
+    const char* error_part;
+  } cases[] = {
+      {"proc a()\n  x = " + chain(1000, "1") + "\nend\n", "line 2: expression too long or nested too deeply"},
+      {"proc a()\n  x = " + chain(200000, "1") + "\nend\n", "line 2: expression too long"},
+      {"proc a()\n" + nested_ifs + "end\n", "blocks nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    runtime_test::TempFolder folder;
+    folder.write("deep.jpl", c.source);
+    std::string error;
+    EXPECT_FALSE(runtime::open_application(folder.path(), &error));
+    EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
+  }
+  // At every limit at once (blocks, tree height, procedure calls) a run either ends or stops
+  // with an error when its stack runs short; once it overflowed the stack. Smaller runs work.
+  std::string deepest_ifs;
+  for (int i = 0; i < 99; ++i) deepest_ifs += "if 1\n";
+  deepest_ifs += "return " + chain(996, "f(n - 1)") + "\n";
+  for (int i = 0; i < 99; ++i) deepest_ifs += "end\n";
+  std::string some_ifs;
+  for (int i = 0; i < 10; ++i) some_ifs += "if 1\n";
+  some_ifs += "return " + chain(100, "g(n - 1)") + "\n";
+  for (int i = 0; i < 10; ++i) some_ifs += "end\n";
+  ASSERT_TRUE(open({{"limits.jpl", "proc f(n)\n  if n <= 0\n    return 0\n  end\n" + deepest_ifs + "end\n" +
+                                       "proc g(n)\n  if n <= 0\n    return 0\n  end\n" + some_ifs + "end\n"}}));
+  const int deepest = sm_jplcall("f(63)");
+  if (deepest != 63 * 996) {
+    EXPECT_EQ(deepest, -1);
+    const auto errors = traced("error: ");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("nested too deeply"), std::string::npos) << errors[0];
+  }
+  EXPECT_EQ(sm_jplcall("g(10)"), 1000);
 }
 
 TEST_F(RuntimeLanguageTest, ExitStopsEveryRunningProcedure) {
