@@ -320,9 +320,14 @@ class PageFile {
                              close_proc, size_proc, map_proc, unmap_proc, options);
   }
 
-  // The page as written so far, opened for reading once its writing handle is closed.
+  // The page as written so far, opened for reading once its writing handle is closed. A page
+  // held whole in the write buffer is read from there (libtiff maps it): those are the bytes
+  // the file gets, and the page goes to the file in one write once it has passed. Any other
+  // page is read back from the file.
   TIFF* open_tiff_for_reading(TIFFOpenOptions* options) {
-    if (!flush()) return nullptr;
+    if (failed_) return nullptr;
+    in_memory_ = pending_at_ == 0 && pending_.size() == end_ && end_ > 0;
+    if (!in_memory_ && !flush()) return nullptr;
     position_ = 0;
     return TIFFClientOpenExt(final_name_.c_str(), "r", this, read_proc, write_proc, seek_proc,
                              close_proc, size_proc, map_proc, unmap_proc, options);
@@ -432,6 +437,7 @@ class PageFile {
   }
 
   bool flush() {
+    in_memory_ = false;
     if (failed_) return false;
     if (pending_.size() == 0) return true;
     const bool ok = write_fully(pending_at_, pending_.data(), pending_.size());
@@ -490,6 +496,13 @@ class PageFile {
   }
 
   tmsize_t read(std::uint8_t* bytes, std::size_t size) {
+    if (in_memory_) {
+      const std::uint64_t left = position_ < end_ ? end_ - position_ : 0;
+      const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+      if (got > 0) std::memcpy(bytes, pending_.data() + position_, got);
+      position_ += got;
+      return static_cast<tmsize_t>(got);
+    }
     if (!flush()) return -1;
     ssize_t got;
     do {
@@ -526,7 +539,15 @@ class PageFile {
   }
   static int close_proc(thandle_t) { return 0; }  // the file is closed by commit or discard
   static toff_t size_proc(thandle_t handle) { return self(handle).end_; }
-  static int map_proc(thandle_t, void**, toff_t*) { return 0; }
+  // Only a page held whole in the buffer is mapped, for reading it back; nothing is written
+  // to the buffer while it is read.
+  static int map_proc(thandle_t handle, void** base, toff_t* size) {
+    PageFile& file = self(handle);
+    if (!file.in_memory_) return 0;
+    *base = file.pending_.data();
+    *size = file.end_;
+    return 1;
+  }
   static void unmap_proc(thandle_t, void*, toff_t) {}
 
   WriteBuffer& pending_;                    // bytes not yet written, starting at pending_at_
@@ -536,6 +557,7 @@ class PageFile {
   std::uint64_t position_ = 0;
   std::uint64_t end_ = 0;
   bool failed_ = false;
+  bool in_memory_ = false;  // the page is read back from pending_ (see open_tiff_for_reading)
   int fd_ = -1;
   bool unnamed_ = false;
   long process_id_ = 0;
