@@ -85,6 +85,11 @@ bool decodes_alike(TIFF* source, TIFF* copy) {
   const LibtiffBuffer expected = allocate(size);
   const LibtiffBuffer actual = allocate(size);
   if (expected == nullptr || actual == nullptr) return false;
+  // A decoder may report the whole size read and leave part of it unwritten (libtiff does so
+  // for raw YCbCr JPEG strips): both start alike, so that only decoded bytes can differ and
+  // the result does not depend on what the memory held before.
+  std::memset(expected.get(), 0, static_cast<std::size_t>(size));
+  std::memset(actual.get(), 0, static_cast<std::size_t>(size));
   const auto decode = tiled ? TIFFReadEncodedTile : TIFFReadEncodedStrip;
   const tmsize_t want = decode(source, first_stored, expected.get(), size);
   if (want <= 0) return false;

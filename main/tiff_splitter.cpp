@@ -16,11 +16,15 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "module.h"
+#include "ordered_work.h"
 #include "tiff_page_check.h"
 
 namespace corvmain {
@@ -53,6 +57,9 @@ int forward_tiff_message(bool is_error, void* user_data, const char* module, con
     if (tells_of_an_ignored_tag(text)) ++messages->unreadable_tags;
   }
   if (TiffMessageHook hook = message_hook.load(std::memory_order_relaxed)) {
+    // Pages are split on worker threads; the hook hears one message at a time.
+    static std::mutex one_at_a_time;
+    const std::lock_guard<std::mutex> lock(one_at_a_time);
     hook(is_error, module != nullptr ? module : "", text);
   }
   return 1;  // handled here: libtiff's default handler would print to the terminal
@@ -275,27 +282,19 @@ class WriteBuffer {
   std::size_t capacity_ = 0;
 };
 
-// One page file being written. libtiff writes it through a write-behind buffer (a page is its
-// header, its raw data, its directory and a rewrite of the header: a few large writes make one
-// call to the system), into a file that is named only once complete.
-class PageFile {
+// A page file that gets its name only once it is complete. It is made with no name in the
+// page's folder (or, where the file system has no such files, with a temporary name beside the
+// page's): a half-written page is never seen, and a crash leaves nothing behind. Until commit
+// succeeds, destroying it removes it.
+class UnnamedPage {
  public:
   enum class Commit { done, write_failed, rename_failed };
 
-  explicit PageFile(WriteBuffer& buffer) : pending_(buffer) { pending_.clear(); }
-  ~PageFile() { discard(); }
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
+  UnnamedPage() = default;
+  ~UnnamedPage() { discard(); }
+  UnnamedPage(const UnnamedPage&) = delete;
+  UnnamedPage& operator=(const UnnamedPage&) = delete;
 
-  // The page file behind a handle opened by open_tiff, or null for any other handle.
-  static PageFile* of(TIFF* tif) {
-    return TIFFGetWriteProc(tif) == write_proc ? static_cast<PageFile*>(TIFFClientdata(tif))
-                                               : nullptr;
-  }
-
-  // The page goes into a file with no name in the page's folder (or, where the file system
-  // has no such files, into one with a temporary name beside the page's) and gets its name
-  // only when complete: a half-written page is never seen, and a crash leaves nothing behind.
   bool create(const char* final_name, long process_id) {
     final_name_ = final_name;
     process_id_ = process_id;
@@ -313,43 +312,12 @@ class PageFile {
     });
   }
 
-  // `mode` is libtiff's "w" with the byte order: "wb" or "wl". A page must keep its source's
-  // byte order, since its raw samples (wider than a byte) are copied in that order.
-  TIFF* open_tiff(const char* mode, TIFFOpenOptions* options) {
-    return TIFFClientOpenExt(final_name_.c_str(), mode, this, read_proc, write_proc, seek_proc,
-                             close_proc, size_proc, map_proc, unmap_proc, options);
-  }
-
-  // The page as written so far, opened for reading once its writing handle is closed. A page
-  // held whole in the write buffer is read from there (libtiff maps it): those are the bytes
-  // the file gets, and the page goes to the file in one write once it has passed. Any other
-  // page is read back from the file.
-  TIFF* open_tiff_for_reading(TIFFOpenOptions* options) {
-    if (failed_) return nullptr;
-    in_memory_ = pending_at_ == 0 && pending_.size() == end_ && end_ > 0;
-    if (!in_memory_ && !flush()) return nullptr;
-    position_ = 0;
-    return TIFFClientOpenExt(final_name_.c_str(), "r", this, read_proc, write_proc, seek_proc,
-                             close_proc, size_proc, map_proc, unmap_proc, options);
-  }
-
-  // Room in the buffer where `size` bytes appended at the end of the file would be kept, so
-  // that a raw strip can be read straight into place instead of being copied there; null
-  // when they would not be kept there.
-  std::uint8_t* append_space(std::size_t size) {
-    if (failed_) return nullptr;
-    const std::size_t at = pending_.size();
-    if (at > 0 && pending_at_ + at != end_) return nullptr;
-    if (at + size > WriteBuffer::limit || !pending_.reserve(at + size)) return nullptr;
-    reserved_ = pending_.data() + at;
-    reserved_size_ = size;
-    return pending_.data() + at;
-  }
+  int fd() const { return fd_; }
+  const std::string& final_name() const { return final_name_; }
 
   // Gives the complete page its name, replacing an older file of that name. On failure the
   // page is removed (by the destructor).
   Commit commit() {
-    if (!flush() || failed_) return Commit::write_failed;
     if (unnamed_) {
       if (!name_unnamed_file()) return Commit::rename_failed;
       if (close_file() != 0) {
@@ -421,9 +389,72 @@ class PageFile {
     temp_name_.clear();
   }
 
+  int fd_ = -1;
+  bool unnamed_ = false;
+  long process_id_ = 0;
+  std::string final_name_;
+  std::string temp_name_;
+};
+
+// One page being written into its file. libtiff writes it through a write-behind buffer (a
+// page is its header, its raw data, its directory and a rewrite of the header: a few large
+// writes make one call to the system).
+class PageFile {
+ public:
+  PageFile(WriteBuffer& buffer, const UnnamedPage& file) : pending_(buffer), file_(file) {
+    pending_.clear();
+  }
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  // The page file behind a handle opened by open_tiff, or null for any other handle.
+  static PageFile* of(TIFF* tif) {
+    return TIFFGetWriteProc(tif) == write_proc ? static_cast<PageFile*>(TIFFClientdata(tif))
+                                               : nullptr;
+  }
+
+  // `mode` is libtiff's "w" with the byte order: "wb" or "wl". A page must keep its source's
+  // byte order, since its raw samples (wider than a byte) are copied in that order.
+  TIFF* open_tiff(const char* mode, TIFFOpenOptions* options) {
+    return TIFFClientOpenExt(file_.final_name().c_str(), mode, this, read_proc, write_proc,
+                             seek_proc, close_proc, size_proc, map_proc, unmap_proc, options);
+  }
+
+  // The page as written so far, opened for reading once its writing handle is closed. A page
+  // held whole in the write buffer is read from there (libtiff maps it), the bytes that go to
+  // the file unchanged; any other is read back from the file.
+  TIFF* open_tiff_for_reading(TIFFOpenOptions* options) {
+    if (failed_) return nullptr;
+    readable_in_memory_ = pending_at_ == 0 && pending_.size() == end_ && end_ > 0;
+    if (!readable_in_memory_ && !flush()) return nullptr;
+    position_ = 0;
+    return TIFFClientOpenExt(file_.final_name().c_str(), "r", this, read_proc, write_proc,
+                             seek_proc, close_proc, size_proc, map_proc, unmap_proc, options);
+  }
+
+  // Room in the buffer where `size` bytes appended at the end of the file would be kept, so
+  // that a raw strip can be read straight into place instead of being copied there; null
+  // when they would not be kept there.
+  std::uint8_t* append_space(std::size_t size) {
+    if (failed_) return nullptr;
+    const std::size_t at = pending_.size();
+    if (at > 0 && pending_at_ + at != end_) return nullptr;
+    if (at + size > WriteBuffer::limit || !pending_.reserve(at + size)) return nullptr;
+    reserved_ = pending_.data() + at;
+    reserved_size_ = size;
+    return pending_.data() + at;
+  }
+
+  // Writes what the buffer still holds into the file. False when any write failed.
+  bool finish() {
+    readable_in_memory_ = false;
+    return flush() && !failed_;
+  }
+
+ private:
   bool write_fully(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
-      const ssize_t written = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
+      const ssize_t written = ::pwrite(file_.fd(), bytes, size, static_cast<off_t>(offset));
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {
         failed_ = true;
@@ -437,7 +468,6 @@ class PageFile {
   }
 
   bool flush() {
-    in_memory_ = false;
     if (failed_) return false;
     if (pending_.size() == 0) return true;
     const bool ok = write_fully(pending_at_, pending_.data(), pending_.size());
@@ -496,17 +526,17 @@ class PageFile {
   }
 
   tmsize_t read(std::uint8_t* bytes, std::size_t size) {
-    if (in_memory_) {
-      const std::uint64_t left = position_ < end_ ? end_ - position_ : 0;
-      const auto got = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
-      if (got > 0) std::memcpy(bytes, pending_.data() + position_, got);
+    if (readable_in_memory_) {
+      if (position_ >= end_) return 0;
+      const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - position_));
+      std::memcpy(bytes, pending_.data() + position_, got);
       position_ += got;
       return static_cast<tmsize_t>(got);
     }
     if (!flush()) return -1;
     ssize_t got;
     do {
-      got = ::pread(fd_, bytes, size, static_cast<off_t>(position_));
+      got = ::pread(file_.fd(), bytes, size, static_cast<off_t>(position_));
     } while (got < 0 && errno == EINTR);
     if (got > 0) position_ += static_cast<std::uint64_t>(got);
     return got;
@@ -539,11 +569,11 @@ class PageFile {
   }
   static int close_proc(thandle_t) { return 0; }  // the file is closed by commit or discard
   static toff_t size_proc(thandle_t handle) { return self(handle).end_; }
-  // Only a page held whole in the buffer is mapped, for reading it back; nothing is written
-  // to the buffer while it is read.
+  // Only a page held whole in the buffer is mapped, and only for reading it back: the buffer
+  // is not written to while a reading handle is open.
   static int map_proc(thandle_t handle, void** base, toff_t* size) {
     PageFile& file = self(handle);
-    if (!file.in_memory_) return 0;
+    if (!file.readable_in_memory_) return 0;
     *base = file.pending_.data();
     *size = file.end_;
     return 1;
@@ -557,12 +587,8 @@ class PageFile {
   std::uint64_t position_ = 0;
   std::uint64_t end_ = 0;
   bool failed_ = false;
-  bool in_memory_ = false;  // the page is read back from pending_ (see open_tiff_for_reading)
-  int fd_ = -1;
-  bool unnamed_ = false;
-  long process_id_ = 0;
-  std::string final_name_;
-  std::string temp_name_;
+  bool readable_in_memory_ = false;  // the whole page is in pending_ (see open_tiff_for_reading)
+  const UnnamedPage& file_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -675,31 +701,35 @@ bool reads_back_as(PageFile& file, TIFF* in) {
   return alike && messages.errors == 0 && messages.unreadable_tags == 0;
 }
 
-// Writes the input's current page as the page file `name`. The page is named only when its
-// copy decodes to the same samples as the input page.
-int write_page(TIFF* in, const TiffMessages& input_messages, const char* name,
+// Writes the input's current page into `file`, made for the page file `name`, and leaves it
+// complete but unnamed. It is complete only when its copy decodes to the same samples as the
+// input page.
+int write_page(TIFF* in, const TiffMessages& input_messages, const char* name, UnnamedPage& file,
                WriteBuffer& write_buffer, long process_id) {
-  PageFile file(write_buffer);
   if (!file.create(name, process_id)) return split_create_failed;
+  PageFile page(write_buffer, file);
 
   TiffMessages output_messages;
   const TiffOpenOptions options(&output_messages);
-  TIFF* out = file.open_tiff(TIFFIsBigEndian(in) ? "wb" : "wl", options.get());
+  TIFF* out = page.open_tiff(TIFFIsBigEndian(in) ? "wb" : "wl", options.get());
   if (out == nullptr) return split_create_failed;
 
   const int input_errors = input_messages.errors;
   bool copied = copy_tiff_page(in, out) != 0 && TIFFWriteDirectory(out) != 0;
   TIFFClose(out);
-  copied = copied && output_messages.errors == 0 && reads_back_as(file, in) &&
-           input_messages.errors == input_errors;
-  if (!copied) return split_copy_failed;
+  copied = copied && output_messages.errors == 0 && reads_back_as(page, in) &&
+           input_messages.errors == input_errors && page.finish();
+  return copied ? split_ok : split_copy_failed;
+}
 
+// Names a page that write_page completed.
+int name_page(UnnamedPage& file) {
   switch (file.commit()) {
-    case PageFile::Commit::done:
+    case UnnamedPage::Commit::done:
       return split_ok;
-    case PageFile::Commit::write_failed:
+    case UnnamedPage::Commit::write_failed:
       return split_copy_failed;
-    case PageFile::Commit::rename_failed:
+    case UnnamedPage::Commit::rename_failed:
       return split_create_failed;
   }
   return split_copy_failed;
@@ -721,6 +751,209 @@ TIFF* open_input(const char* path, TIFFOpenOptions* options) {
   TIFF* tif = TIFFFdOpenExt(fd, path, "r", options);
   if (tif == nullptr) ::close(fd);
   return tif;
+}
+
+// Whether two handles read the same file.
+bool same_file(TIFF* a, TIFF* b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(TIFFFileno(a), &first) == 0 && ::fstat(TIFFFileno(b), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// A page for a worker: where its directory starts in the input, and its file name.
+struct PageJob {
+  std::uint64_t directory;
+  std::string name;
+};
+
+// A page a worker has written: complete and unnamed (split_ok), or why it is not.
+struct PageDone {
+  int result = split_copy_failed;
+  std::unique_ptr<UnnamedPage> file;
+};
+
+// What one worker thread has of its own: libtiff handles are not shared between threads.
+class PageWorker {
+ public:
+  PageWorker(const char* input, TIFF* main_input) {
+    const TiffOpenOptions options(&messages_);
+    in_ = open_input(input, options.get());
+    if (in_ != nullptr && !same_file(in_, main_input)) {
+      TIFFClose(in_);
+      in_ = nullptr;
+    }
+  }
+  ~PageWorker() {
+    if (in_ != nullptr) TIFFClose(in_);
+  }
+  PageWorker(const PageWorker&) = delete;
+  PageWorker& operator=(const PageWorker&) = delete;
+
+  bool ready() const { return in_ != nullptr; }
+
+  PageDone write(const PageJob& job, long process_id) {
+    PageDone done;
+    try {
+      const int unreadable_tags = messages_.unreadable_tags;
+      if (!TIFFSetSubDirectory(in_, job.directory) ||
+          messages_.unreadable_tags != unreadable_tags) {
+        return done;
+      }
+      done.file = std::make_unique<UnnamedPage>();
+      done.result =
+          write_page(in_, messages_, job.name.c_str(), *done.file, buffer_, process_id);
+    } catch (const std::bad_alloc&) {
+      done.result = split_copy_failed;
+    }
+    if (done.result != split_ok) done.file.reset();
+    return done;
+  }
+
+ private:
+  TiffMessages messages_;
+  TIFF* in_ = nullptr;
+  WriteBuffer buffer_;
+};
+
+// The worker threads of one split. Pages are written and checked by the workers and named by
+// the splitting thread in page order, so the pages on disk are always the first ones.
+class PageWorkers {
+ public:
+  // Two workers beside the thread that reads the directories and names the pages keep it
+  // busy; a third adds only contention. Pages go to the workers in batches, so that handing
+  // them over costs little beside the pages themselves.
+  static constexpr unsigned most_workers = 2;
+  static constexpr std::size_t batch_size = 16;
+  static constexpr std::size_t batches_ahead = 4;  // written, waiting for their pages' names
+
+  static std::unique_ptr<PageWorkers> start(const char* input, TIFF* main_input) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores < 2) return nullptr;  // one core gains nothing from a second thread
+    const unsigned count = std::min(most_workers, cores - 1);
+    auto workers = std::make_unique<PageWorkers>();
+    const long process_id = static_cast<long>(getpid());
+    for (unsigned i = 0; i < count; ++i) {
+      auto worker = std::make_shared<PageWorker>(input, main_input);
+      if (!worker->ready()) break;
+      if (!workers->work_.add_worker([worker, process_id](const std::vector<PageJob>& jobs) {
+            // A batch ends at its first page that fails; none at all when memory runs out.
+            std::vector<PageDone> done;
+            try {
+              done.reserve(jobs.size());
+            } catch (const std::bad_alloc&) {
+              return done;
+            }
+            for (const PageJob& job : jobs) {
+              done.push_back(worker->write(job, process_id));
+              if (done.back().result != split_ok) break;
+            }
+            return done;
+          })) {
+        break;
+      }
+    }
+    if (workers->work_.workers() == 0) return nullptr;
+    return workers;
+  }
+
+  PageWorkers() : work_(batches_ahead) {}
+
+  void give(std::uint64_t directory, const char* name) {
+    batch_.push_back(PageJob{directory, name});
+    if (batch_.size() >= batch_size) flush_batch();
+  }
+  void close() {
+    flush_batch();
+    work_.close();
+  }
+  void flush_batch() {
+    if (batch_.empty()) return;
+    work_.give(std::move(batch_));
+    batch_.clear();
+  }
+
+  // Names the next written page, waiting for it when `wait`. `named` tells whether there was
+  // a page to name (its result is the result); split_ok when there was none.
+  int name_next(bool wait, bool& named) {
+    named = false;
+    if (next_done_ == done_.size()) {
+      if (!wait && !work_.next_ready()) return split_ok;
+      std::optional<std::vector<PageDone>> done = work_.take();
+      if (!done) return split_ok;
+      named = true;
+      if (done->empty()) return split_copy_failed;  // the batch could not be started
+      done_ = std::move(*done);
+      next_done_ = 0;
+    }
+    named = true;
+    PageDone& page = done_[next_done_++];
+    if (page.result != split_ok) return page.result;
+    return name_page(*page.file);
+  }
+
+ private:
+  OrderedWork<std::vector<PageJob>, std::vector<PageDone>> work_;
+  std::vector<PageJob> batch_;
+  std::vector<PageDone> done_;
+  std::size_t next_done_ = 0;
+};
+
+// Splits page after page on the calling thread.
+int split_one_by_one(TIFF* in, const TiffMessages& input_messages, const char* prefix) {
+  char name[page_name_buffer_size];
+  WriteBuffer write_buffer;
+  const long process_id = static_cast<long>(getpid());
+  for (int page = 0;; ++page) {
+    if (!format_page_name(name, prefix, page)) return split_create_failed;
+    // A tag of this page's directory that libtiff could not read fails the page.
+    if (input_messages.unreadable_tags != 0) return split_copy_failed;
+    UnnamedPage file;
+    int result = write_page(in, input_messages, name, file, write_buffer, process_id);
+    if (result == split_ok) result = name_page(file);
+    if (result != split_ok) return result;
+    // A clean end has no next directory; a next directory that cannot be read is a damaged
+    // file, not the end of it.
+    if (TIFFLastDirectory(in)) return split_ok;
+    if (!TIFFReadDirectory(in)) return split_copy_failed;
+  }
+}
+
+// Splits with worker threads: this thread reads the input's directories one after another
+// (finding the end, or the damage that ends the split, as split_one_by_one does), gives each
+// page to the workers and names the pages written, in order. The first page that fails ends
+// the split with its result; pages after it that were already written are dropped unnamed.
+int split_by_workers(TIFF* in, const TiffMessages& input_messages, const char* prefix,
+                     PageWorkers& workers) {
+  char name[page_name_buffer_size];
+  int end = split_ok;  // what ends the split once every page given is named
+  bool named = false;
+  for (int page = 0;; ++page) {
+    if (!format_page_name(name, prefix, page)) {
+      end = split_create_failed;
+      break;
+    }
+    if (input_messages.unreadable_tags != 0) {
+      end = split_copy_failed;
+      break;
+    }
+    workers.give(TIFFCurrentDirOffset(in), name);
+    do {
+      const int result = workers.name_next(false, named);
+      if (result != split_ok) return result;
+    } while (named);
+    if (TIFFLastDirectory(in)) break;
+    if (!TIFFReadDirectory(in)) {
+      end = split_copy_failed;
+      break;
+    }
+  }
+  workers.close();
+  do {
+    const int result = workers.name_next(true, named);
+    if (result != split_ok) return result;
+  } while (named);
+  return end;
 }
 
 }  // namespace
@@ -753,29 +986,14 @@ int split_tiff_pages(const char* input, const char* prefix) {
   }
   if (in == nullptr) return split_copy_failed;
 
-  WriteBuffer write_buffer;
-  const long process_id = static_cast<long>(getpid());
+  // A document of more than one page is split by worker threads, each on a handle of its own
+  // (one page after another where none can be started).
   int result = split_ok;
-  for (int page = 0;; ++page) {
-    if (!format_page_name(name, prefix, page)) {
-      result = split_create_failed;
-      break;
-    }
-    // A tag of this page's directory that libtiff could not read fails the page.
-    if (input_messages.unreadable_tags != 0) {
-      result = split_copy_failed;
-      break;
-    }
-    result = write_page(in, input_messages, name, write_buffer, process_id);
-    if (result != split_ok) break;
-    // A clean end has no next directory; a next directory that cannot be read is a damaged
-    // file, not the end of it.
-    if (TIFFLastDirectory(in)) break;
-    if (!TIFFReadDirectory(in)) {
-      result = split_copy_failed;
-      break;
-    }
-  }
+  std::unique_ptr<PageWorkers> workers;
+  if (!TIFFLastDirectory(in)) workers = PageWorkers::start(input, in);
+  result = workers != nullptr ? split_by_workers(in, input_messages, prefix, *workers)
+                              : split_one_by_one(in, input_messages, prefix);
+  workers.reset();
   TIFFClose(in);
   return result;
 }
