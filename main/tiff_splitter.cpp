@@ -761,16 +761,27 @@ bool same_file(TIFF* a, TIFF* b) {
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-// A page for a worker: where its directory starts in the input, and its file name.
-struct PageJob {
-  std::uint64_t directory;
-  std::string name;
+// Pages for a worker: a run of consecutive pages from `first`, with their file names. The run
+// that ends the document also looks past its last page, as split_one_by_one does.
+struct PageBatch {
+  tdir_t first = 0;
+  std::vector<std::string> names;
+  bool ends_document = false;
 };
 
 // A page a worker has written: complete and unnamed (split_ok), or why it is not.
 struct PageDone {
   int result = split_copy_failed;
   std::unique_ptr<UnnamedPage> file;
+};
+
+// What follows the last page of a batch that ends the document.
+enum class AfterLastPage { end, damaged, more_pages };
+
+struct BatchDone {
+  std::vector<PageDone> pages;  // up to the first that failed
+  bool complete = false;        // every page of the batch was written
+  AfterLastPage after = AfterLastPage::end;
 };
 
 // What one worker thread has of its own: libtiff handles are not shared between threads.
@@ -792,37 +803,61 @@ class PageWorker {
 
   bool ready() const { return in_ != nullptr; }
 
-  PageDone write(const PageJob& job, long process_id) {
-    PageDone done;
+  // Reads the batch's directories one after another and writes their pages, as
+  // split_one_by_one does; a batch ends at its first page that fails.
+  BatchDone write(const PageBatch& batch, long process_id) {
+    BatchDone done;
     try {
-      const int unreadable_tags = messages_.unreadable_tags;
-      if (!TIFFSetSubDirectory(in_, job.directory) ||
-          messages_.unreadable_tags != unreadable_tags) {
-        return done;
+      // Counting the directories once lets libtiff go straight to a batch's first one.
+      if (!counted_) {
+        TIFFNumberOfDirectories(in_);
+        counted_ = true;
       }
-      done.file = std::make_unique<UnnamedPage>();
-      done.result =
-          write_page(in_, messages_, job.name.c_str(), *done.file, buffer_, process_id);
+      done.pages.reserve(batch.names.size());
+      for (std::size_t i = 0; i < batch.names.size(); ++i) {
+        done.pages.emplace_back();
+        PageDone& page = done.pages.back();
+        const int unreadable_tags = messages_.unreadable_tags;
+        const bool positioned = i == 0 ? TIFFSetDirectory(in_, batch.first) != 0
+                                       : TIFFReadDirectory(in_) != 0;
+        // A tag of this page's directory that libtiff could not read fails the page.
+        if (!positioned || messages_.unreadable_tags != unreadable_tags) return done;
+        page.file = std::make_unique<UnnamedPage>();
+        page.result =
+            write_page(in_, messages_, batch.names[i].c_str(), *page.file, buffer_, process_id);
+        if (page.result != split_ok) {
+          page.file.reset();
+          return done;
+        }
+      }
+      if (batch.ends_document && !TIFFLastDirectory(in_)) {
+        done.after = TIFFReadDirectory(in_) ? AfterLastPage::more_pages : AfterLastPage::damaged;
+      }
+      done.complete = true;
     } catch (const std::bad_alloc&) {
-      done.result = split_copy_failed;
+      // The page being written when memory ran out fails (a batch left with no page at all
+      // is not complete, which fails it as well).
+      if (!done.pages.empty() && done.pages.back().result != split_ok) {
+        done.pages.back().file.reset();
+      }
     }
-    if (done.result != split_ok) done.file.reset();
     return done;
   }
 
  private:
   TiffMessages messages_;
   TIFF* in_ = nullptr;
+  bool counted_ = false;
   WriteBuffer buffer_;
 };
 
-// The worker threads of one split. Pages are written and checked by the workers and named by
-// the splitting thread in page order, so the pages on disk are always the first ones.
+// The worker threads of one split. Pages are read, written and checked by the workers, in
+// batches of consecutive pages, and named by the splitting thread in page order, so that the
+// pages on disk are always the first ones.
 class PageWorkers {
  public:
-  // Two workers beside the thread that reads the directories and names the pages keep it
-  // busy; a third adds only contention. Pages go to the workers in batches, so that handing
-  // them over costs little beside the pages themselves.
+  // Two workers beside the thread that names the pages keep it busy; a third adds only
+  // contention. Batches make handing pages over cost little beside the pages themselves.
   static constexpr unsigned most_workers = 2;
   static constexpr std::size_t batch_size = 16;
   static constexpr std::size_t batches_ahead = 4;  // written, waiting for their pages' names
@@ -836,19 +871,8 @@ class PageWorkers {
     for (unsigned i = 0; i < count; ++i) {
       auto worker = std::make_shared<PageWorker>(input, main_input);
       if (!worker->ready()) break;
-      if (!workers->work_.add_worker([worker, process_id](const std::vector<PageJob>& jobs) {
-            // A batch ends at its first page that fails; none at all when memory runs out.
-            std::vector<PageDone> done;
-            try {
-              done.reserve(jobs.size());
-            } catch (const std::bad_alloc&) {
-              return done;
-            }
-            for (const PageJob& job : jobs) {
-              done.push_back(worker->write(job, process_id));
-              if (done.back().result != split_ok) break;
-            }
-            return done;
+      if (!workers->work_.add_worker([worker, process_id](const PageBatch& batch) {
+            return worker->write(batch, process_id);
           })) {
         break;
       }
@@ -859,52 +883,40 @@ class PageWorkers {
 
   PageWorkers() : work_(batches_ahead) {}
 
-  void give(std::uint64_t directory, const char* name) {
-    batch_.push_back(PageJob{directory, name});
-    if (batch_.size() >= batch_size) flush_batch();
-  }
-  void close() {
-    flush_batch();
-    work_.close();
-  }
-  void flush_batch() {
-    if (batch_.empty()) return;
-    work_.give(std::move(batch_));
-    batch_.clear();
-  }
+  void give(PageBatch batch) { work_.give(std::move(batch)); }
+  void close() { work_.close(); }
 
-  // Names the next written page, waiting for it when `wait`. `named` tells whether there was
-  // a page to name (its result is the result); split_ok when there was none.
-  int name_next(bool wait, bool& named) {
+  // Names the pages of the next batch, waiting for it when `wait`. `named` tells whether
+  // there was a batch. The result is that of the first page that failed, else split_ok; a
+  // batch that ended the document also tells what follows its last page.
+  int name_next(bool wait, bool& named, AfterLastPage& after) {
     named = false;
-    if (next_done_ == done_.size()) {
-      if (!wait && !work_.next_ready()) return split_ok;
-      std::optional<std::vector<PageDone>> done = work_.take();
-      if (!done) return split_ok;
-      named = true;
-      if (done->empty()) return split_copy_failed;  // the batch could not be started
-      done_ = std::move(*done);
-      next_done_ = 0;
-    }
+    if (!wait && !work_.next_ready()) return split_ok;
+    std::optional<BatchDone> done = work_.take();
+    if (!done) return split_ok;
     named = true;
-    PageDone& page = done_[next_done_++];
-    if (page.result != split_ok) return page.result;
-    return name_page(*page.file);
+    for (PageDone& page : done->pages) {
+      if (page.result != split_ok) return page.result;
+      const int result = name_page(*page.file);
+      if (result != split_ok) return result;
+    }
+    if (!done->complete) return split_copy_failed;
+    after = done->after;
+    return split_ok;
   }
 
  private:
-  OrderedWork<std::vector<PageJob>, std::vector<PageDone>> work_;
-  std::vector<PageJob> batch_;
-  std::vector<PageDone> done_;
-  std::size_t next_done_ = 0;
+  OrderedWork<PageBatch, BatchDone> work_;
 };
 
-// Splits page after page on the calling thread.
-int split_one_by_one(TIFF* in, const TiffMessages& input_messages, const char* prefix) {
+// Splits page after page on the calling thread, from the input's current page, numbered
+// `first_page`.
+int split_one_by_one(TIFF* in, const TiffMessages& input_messages, const char* prefix,
+                     int first_page = 0) {
   char name[page_name_buffer_size];
   WriteBuffer write_buffer;
   const long process_id = static_cast<long>(getpid());
-  for (int page = 0;; ++page) {
+  for (int page = first_page;; ++page) {
     if (!format_page_name(name, prefix, page)) return split_create_failed;
     // A tag of this page's directory that libtiff could not read fails the page.
     if (input_messages.unreadable_tags != 0) return split_copy_failed;
@@ -919,41 +931,53 @@ int split_one_by_one(TIFF* in, const TiffMessages& input_messages, const char* p
   }
 }
 
-// Splits with worker threads: this thread reads the input's directories one after another
-// (finding the end, or the damage that ends the split, as split_one_by_one does), gives each
-// page to the workers and names the pages written, in order. The first page that fails ends
-// the split with its result; pages after it that were already written are dropped unnamed.
+// Splits with worker threads. The directories are counted first (libtiff follows their chain
+// without reading them); the workers read and write the pages in batches, the first page
+// that fails ends the split with its result, and pages after it that were already written
+// are dropped unnamed. Pages past the counted ones, should libtiff find more, are split here.
 int split_by_workers(TIFF* in, const TiffMessages& input_messages, const char* prefix,
                      PageWorkers& workers) {
+  const tdir_t pages = TIFFNumberOfDirectories(in);
+  if (pages == 0) return split_one_by_one(in, input_messages, prefix);
   char name[page_name_buffer_size];
   int end = split_ok;  // what ends the split once every page given is named
   bool named = false;
-  for (int page = 0;; ++page) {
-    if (!format_page_name(name, prefix, page)) {
-      end = split_create_failed;
-      break;
+  AfterLastPage after = AfterLastPage::end;
+  for (tdir_t first = 0; first < pages && end == split_ok; first += PageWorkers::batch_size) {
+    PageBatch batch;
+    batch.first = first;
+    const tdir_t last = std::min<tdir_t>(pages, first + PageWorkers::batch_size);
+    for (tdir_t page = first; page < last; ++page) {
+      if (page > static_cast<tdir_t>(std::numeric_limits<int>::max()) ||
+          !format_page_name(name, prefix, static_cast<int>(page))) {
+        end = split_create_failed;
+        break;
+      }
+      batch.names.emplace_back(name);
     }
-    if (input_messages.unreadable_tags != 0) {
-      end = split_copy_failed;
-      break;
-    }
-    workers.give(TIFFCurrentDirOffset(in), name);
+    batch.ends_document = end == split_ok && last == pages;
+    if (!batch.names.empty()) workers.give(std::move(batch));
     do {
-      const int result = workers.name_next(false, named);
+      const int result = workers.name_next(false, named, after);
       if (result != split_ok) return result;
     } while (named);
-    if (TIFFLastDirectory(in)) break;
-    if (!TIFFReadDirectory(in)) {
-      end = split_copy_failed;
-      break;
-    }
   }
   workers.close();
   do {
-    const int result = workers.name_next(true, named);
+    const int result = workers.name_next(true, named, after);
     if (result != split_ok) return result;
   } while (named);
-  return end;
+  if (end != split_ok) return end;
+  switch (after) {
+    case AfterLastPage::end:
+      return split_ok;
+    case AfterLastPage::damaged:
+      return split_copy_failed;
+    case AfterLastPage::more_pages:
+      break;
+  }
+  if (!TIFFSetDirectory(in, pages)) return split_copy_failed;
+  return split_one_by_one(in, input_messages, prefix, static_cast<int>(pages));
 }
 
 }  // namespace
