@@ -50,17 +50,34 @@ LibtiffBuffer allocate(tmsize_t size) {
   return LibtiffBuffer(static_cast<std::uint8_t*>(_TIFFmalloc(size)));
 }
 
-// Bytes that the first rows of a strip or tile decode to.
+// At most this many decoded bytes are compared: a damaged page may declare rows of gigabytes.
+constexpr tmsize_t most_bytes_compared = tmsize_t{1} << 20;
+
+tmsize_t rows_size(TIFF* tif, std::uint32_t rows) {
+  return TIFFIsTiled(tif) ? TIFFVTileSize(tif, rows) : TIFFVStripSize(tif, rows);
+}
+
+// Bytes that the first rows of a strip or tile decode to: rows_compared rows, fewer where
+// they would be more than most_bytes_compared, and only the start of the first row where
+// that alone is more.
 tmsize_t first_rows_size(TIFF* tif) {
   std::uint32_t rows = 0;
   if (TIFFIsTiled(tif)) {
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
-    return TIFFVTileSize(tif, std::min(rows, rows_compared));
+    rows = std::min(rows, rows_compared);
+  } else {
+    std::uint32_t height = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    rows = std::min({rows, height, rows_compared});
   }
-  std::uint32_t height = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-  return TIFFVStripSize(tif, std::min({rows, height, rows_compared}));
+  const tmsize_t size = rows_size(tif, rows);
+  if (size <= most_bytes_compared) return size;
+  const tmsize_t row = rows_size(tif, 1);
+  if (row <= 0 || row > most_bytes_compared) return most_bytes_compared;
+  std::uint32_t fit = static_cast<std::uint32_t>(most_bytes_compared / row);
+  if (fit >= 4) fit &= ~3u;  // whole chroma subsampling blocks
+  return rows_size(tif, fit);
 }
 
 }  // namespace
