@@ -620,8 +620,9 @@ class CopyBuffer {
   CopyBuffer(const CopyBuffer&) = delete;
   CopyBuffer& operator=(const CopyBuffer&) = delete;
 
-  // Whether a raw unit of `size` bytes can be in the input at all.
-  bool possible(std::uint64_t size) { return size <= first_size_ || size <= file_size(); }
+  // Whether a raw unit of `size` bytes can be in the input at all. The strip size a damaged
+  // page declares says nothing here: it may be terabytes.
+  bool possible(std::uint64_t size) { return size <= small_size || size <= file_size(); }
 
   // Room for `size` bytes: first the strip (or tile) size, capped at the file's size, then
   // grown to the largest unit met. Null when memory runs out.
