@@ -13,9 +13,6 @@ namespace {
 
 // Rows decoded from the first stored unit: a multiple of every chroma subsampling.
 constexpr std::uint32_t rows_compared = 16;
-// At most this many decoded bytes are compared. A page may claim any width; without a bound its
-// first rows could ask for gigabytes, and a codec that expands its data would fill them.
-constexpr tmsize_t max_compared_bytes = tmsize_t{1} << 20;
 
 template <typename Value>
 bool same_value(TIFF* source, TIFF* copy, ttag_t tag) {
@@ -53,26 +50,36 @@ LibtiffBuffer allocate(tmsize_t size) {
   return LibtiffBuffer(static_cast<std::uint8_t*>(_TIFFmalloc(size)));
 }
 
-// Bytes that the first rows of a strip or tile decode to.
+// At most this many decoded bytes are compared: a damaged page may declare rows of gigabytes.
+constexpr tmsize_t most_bytes_compared = tmsize_t{1} << 20;
+
+tmsize_t rows_size(TIFF* tif, std::uint32_t rows) {
+  return TIFFIsTiled(tif) ? TIFFVTileSize(tif, rows) : TIFFVStripSize(tif, rows);
+}
+
+// Bytes that the first rows of a strip or tile decode to: rows_compared rows, fewer where
+// they would be more than most_bytes_compared, and only the start of the first row where
+// that alone is more.
 tmsize_t first_rows_size(TIFF* tif) {
   std::uint32_t rows = 0;
   if (TIFFIsTiled(tif)) {
     TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
-    return TIFFVTileSize(tif, std::min(rows, rows_compared));
+    rows = std::min(rows, rows_compared);
+  } else {
+    std::uint32_t height = 0;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+    rows = std::min({rows, height, rows_compared});
   }
-  std::uint32_t height = 0;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
-  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
-  return TIFFVStripSize(tif, std::min({rows, height, rows_compared}));
+  const tmsize_t size = rows_size(tif, rows);
+  if (size <= most_bytes_compared) return size;
+  const tmsize_t row = rows_size(tif, 1);
+  if (row <= 0 || row > most_bytes_compared) return most_bytes_compared;
+  std::uint32_t fit = static_cast<std::uint32_t>(most_bytes_compared / row);
+  if (fit >= 4) fit &= ~3u;  // whole chroma subsampling blocks
+  return rows_size(tif, fit);
 }
 
-// Bytes of the first rows to compare, whole rows where a row fits the bound.
-tmsize_t compared_size(TIFF* tif, tmsize_t first_rows) {
-  if (first_rows <= max_compared_bytes) return first_rows;
-  const tmsize_t row = TIFFIsTiled(tif) ? TIFFTileRowSize(tif) : TIFFScanlineSize(tif);
-  if (row > 0 && row <= max_compared_bytes) return max_compared_bytes / row * row;
-  return max_compared_bytes;
-}
 
 }  // namespace
 
@@ -91,12 +98,16 @@ bool decodes_alike(TIFF* source, TIFF* copy) {
   }
   if (first_stored == count) return true;  // nothing stored, nothing to decode
 
-  const tmsize_t first_rows = first_rows_size(source);
-  if (first_rows <= 0 || first_rows != first_rows_size(copy)) return false;
-  const tmsize_t size = compared_size(source, first_rows);
+  const tmsize_t size = first_rows_size(source);
+  if (size <= 0 || size != first_rows_size(copy)) return false;
   const LibtiffBuffer expected = allocate(size);
   const LibtiffBuffer actual = allocate(size);
   if (expected == nullptr || actual == nullptr) return false;
+  // A decoder may report the whole size read and leave part of it unwritten (libtiff does so
+  // for raw YCbCr JPEG strips): both start alike, so that only decoded bytes can differ and
+  // the result does not depend on what the memory held before.
+  std::memset(expected.get(), 0, static_cast<std::size_t>(size));
+  std::memset(actual.get(), 0, static_cast<std::size_t>(size));
   const auto decode = tiled ? TIFFReadEncodedTile : TIFFReadEncodedStrip;
   const tmsize_t want = decode(source, first_stored, expected.get(), size);
   if (want <= 0) return false;

@@ -16,11 +16,15 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "module.h"
+#include "ordered_work.h"
 #include "tiff_page_check.h"
 
 namespace corvmain {
@@ -53,6 +57,9 @@ int forward_tiff_message(bool is_error, void* user_data, const char* module, con
     if (tells_of_an_ignored_tag(text)) ++messages->unreadable_tags;
   }
   if (TiffMessageHook hook = message_hook.load(std::memory_order_relaxed)) {
+    // Pages are split on worker threads; the hook hears one message at a time.
+    static std::mutex one_at_a_time;
+    const std::lock_guard<std::mutex> lock(one_at_a_time);
     hook(is_error, module != nullptr ? module : "", text);
   }
   return 1;  // handled here: libtiff's default handler would print to the terminal
@@ -275,27 +282,19 @@ class WriteBuffer {
   std::size_t capacity_ = 0;
 };
 
-// One page file being written. libtiff writes it through a write-behind buffer (a page is its
-// header, its raw data, its directory and a rewrite of the header: a few large writes make one
-// call to the system), into a file that is named only once complete.
-class PageFile {
+// A page file that gets its name only once it is complete. It is made with no name in the
+// page's folder (or, where the file system has no such files, with a temporary name beside the
+// page's): a half-written page is never seen, and a crash leaves nothing behind. Until commit
+// succeeds, destroying it removes it.
+class UnnamedPage {
  public:
   enum class Commit { done, write_failed, rename_failed };
 
-  explicit PageFile(WriteBuffer& buffer) : pending_(buffer) { pending_.clear(); }
-  ~PageFile() { discard(); }
-  PageFile(const PageFile&) = delete;
-  PageFile& operator=(const PageFile&) = delete;
+  UnnamedPage() = default;
+  ~UnnamedPage() { discard(); }
+  UnnamedPage(const UnnamedPage&) = delete;
+  UnnamedPage& operator=(const UnnamedPage&) = delete;
 
-  // The page file behind a handle opened by open_tiff, or null for any other handle.
-  static PageFile* of(TIFF* tif) {
-    return TIFFGetWriteProc(tif) == write_proc ? static_cast<PageFile*>(TIFFClientdata(tif))
-                                               : nullptr;
-  }
-
-  // The page goes into a file with no name in the page's folder (or, where the file system
-  // has no such files, into one with a temporary name beside the page's) and gets its name
-  // only when complete: a half-written page is never seen, and a crash leaves nothing behind.
   bool create(const char* final_name, long process_id) {
     final_name_ = final_name;
     process_id_ = process_id;
@@ -313,38 +312,12 @@ class PageFile {
     });
   }
 
-  // `mode` is libtiff's "w" with the byte order: "wb" or "wl". A page must keep its source's
-  // byte order, since its raw samples (wider than a byte) are copied in that order.
-  TIFF* open_tiff(const char* mode, TIFFOpenOptions* options) {
-    return TIFFClientOpenExt(final_name_.c_str(), mode, this, read_proc, write_proc, seek_proc,
-                             close_proc, size_proc, map_proc, unmap_proc, options);
-  }
-
-  // The page as written so far, opened for reading once its writing handle is closed.
-  TIFF* open_tiff_for_reading(TIFFOpenOptions* options) {
-    if (!flush()) return nullptr;
-    position_ = 0;
-    return TIFFClientOpenExt(final_name_.c_str(), "r", this, read_proc, write_proc, seek_proc,
-                             close_proc, size_proc, map_proc, unmap_proc, options);
-  }
-
-  // Room in the buffer where `size` bytes appended at the end of the file would be kept, so
-  // that a raw strip can be read straight into place instead of being copied there; null
-  // when they would not be kept there.
-  std::uint8_t* append_space(std::size_t size) {
-    if (failed_) return nullptr;
-    const std::size_t at = pending_.size();
-    if (at > 0 && pending_at_ + at != end_) return nullptr;
-    if (at + size > WriteBuffer::limit || !pending_.reserve(at + size)) return nullptr;
-    reserved_ = pending_.data() + at;
-    reserved_size_ = size;
-    return pending_.data() + at;
-  }
+  int fd() const { return fd_; }
+  const std::string& final_name() const { return final_name_; }
 
   // Gives the complete page its name, replacing an older file of that name. On failure the
   // page is removed (by the destructor).
   Commit commit() {
-    if (!flush() || failed_) return Commit::write_failed;
     if (unnamed_) {
       if (!name_unnamed_file()) return Commit::rename_failed;
       if (close_file() != 0) {
@@ -416,9 +389,72 @@ class PageFile {
     temp_name_.clear();
   }
 
+  int fd_ = -1;
+  bool unnamed_ = false;
+  long process_id_ = 0;
+  std::string final_name_;
+  std::string temp_name_;
+};
+
+// One page being written into its file. libtiff writes it through a write-behind buffer (a
+// page is its header, its raw data, its directory and a rewrite of the header: a few large
+// writes make one call to the system).
+class PageFile {
+ public:
+  PageFile(WriteBuffer& buffer, const UnnamedPage& file) : pending_(buffer), file_(file) {
+    pending_.clear();
+  }
+  PageFile(const PageFile&) = delete;
+  PageFile& operator=(const PageFile&) = delete;
+
+  // The page file behind a handle opened by open_tiff, or null for any other handle.
+  static PageFile* of(TIFF* tif) {
+    return TIFFGetWriteProc(tif) == write_proc ? static_cast<PageFile*>(TIFFClientdata(tif))
+                                               : nullptr;
+  }
+
+  // `mode` is libtiff's "w" with the byte order: "wb" or "wl". A page must keep its source's
+  // byte order, since its raw samples (wider than a byte) are copied in that order.
+  TIFF* open_tiff(const char* mode, TIFFOpenOptions* options) {
+    return TIFFClientOpenExt(file_.final_name().c_str(), mode, this, read_proc, write_proc,
+                             seek_proc, close_proc, size_proc, map_proc, unmap_proc, options);
+  }
+
+  // The page as written so far, opened for reading once its writing handle is closed. A page
+  // held whole in the write buffer is read from there (libtiff maps it), the bytes that go to
+  // the file unchanged; any other is read back from the file.
+  TIFF* open_tiff_for_reading(TIFFOpenOptions* options) {
+    if (failed_) return nullptr;
+    readable_in_memory_ = pending_at_ == 0 && pending_.size() == end_ && end_ > 0;
+    if (!readable_in_memory_ && !flush()) return nullptr;
+    position_ = 0;
+    return TIFFClientOpenExt(file_.final_name().c_str(), "r", this, read_proc, write_proc,
+                             seek_proc, close_proc, size_proc, map_proc, unmap_proc, options);
+  }
+
+  // Room in the buffer where `size` bytes appended at the end of the file would be kept, so
+  // that a raw strip can be read straight into place instead of being copied there; null
+  // when they would not be kept there.
+  std::uint8_t* append_space(std::size_t size) {
+    if (failed_) return nullptr;
+    const std::size_t at = pending_.size();
+    if (at > 0 && pending_at_ + at != end_) return nullptr;
+    if (at + size > WriteBuffer::limit || !pending_.reserve(at + size)) return nullptr;
+    reserved_ = pending_.data() + at;
+    reserved_size_ = size;
+    return pending_.data() + at;
+  }
+
+  // Writes what the buffer still holds into the file. False when any write failed.
+  bool finish() {
+    readable_in_memory_ = false;
+    return flush() && !failed_;
+  }
+
+ private:
   bool write_fully(std::uint64_t offset, const std::uint8_t* bytes, std::size_t size) {
     while (size > 0) {
-      const ssize_t written = ::pwrite(fd_, bytes, size, static_cast<off_t>(offset));
+      const ssize_t written = ::pwrite(file_.fd(), bytes, size, static_cast<off_t>(offset));
       if (written < 0 && errno == EINTR) continue;
       if (written <= 0) {
         failed_ = true;
@@ -490,10 +526,17 @@ class PageFile {
   }
 
   tmsize_t read(std::uint8_t* bytes, std::size_t size) {
+    if (readable_in_memory_) {
+      if (position_ >= end_) return 0;
+      const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - position_));
+      std::memcpy(bytes, pending_.data() + position_, got);
+      position_ += got;
+      return static_cast<tmsize_t>(got);
+    }
     if (!flush()) return -1;
     ssize_t got;
     do {
-      got = ::pread(fd_, bytes, size, static_cast<off_t>(position_));
+      got = ::pread(file_.fd(), bytes, size, static_cast<off_t>(position_));
     } while (got < 0 && errno == EINTR);
     if (got > 0) position_ += static_cast<std::uint64_t>(got);
     return got;
@@ -526,7 +569,15 @@ class PageFile {
   }
   static int close_proc(thandle_t) { return 0; }  // the file is closed by commit or discard
   static toff_t size_proc(thandle_t handle) { return self(handle).end_; }
-  static int map_proc(thandle_t, void**, toff_t*) { return 0; }
+  // Only a page held whole in the buffer is mapped, and only for reading it back: the buffer
+  // is not written to while a reading handle is open.
+  static int map_proc(thandle_t handle, void** base, toff_t* size) {
+    PageFile& file = self(handle);
+    if (!file.readable_in_memory_) return 0;
+    *base = file.pending_.data();
+    *size = file.end_;
+    return 1;
+  }
   static void unmap_proc(thandle_t, void*, toff_t) {}
 
   WriteBuffer& pending_;                    // bytes not yet written, starting at pending_at_
@@ -536,11 +587,8 @@ class PageFile {
   std::uint64_t position_ = 0;
   std::uint64_t end_ = 0;
   bool failed_ = false;
-  int fd_ = -1;
-  bool unnamed_ = false;
-  long process_id_ = 0;
-  std::string final_name_;
-  std::string temp_name_;
+  bool readable_in_memory_ = false;  // the whole page is in pending_ (see open_tiff_for_reading)
+  const UnnamedPage& file_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -572,8 +620,8 @@ class CopyBuffer {
   CopyBuffer(const CopyBuffer&) = delete;
   CopyBuffer& operator=(const CopyBuffer&) = delete;
 
-  // Whether a raw unit of `size` bytes can be in the input at all. A small unit is taken on
-  // trust; a larger one must fit in the file, whatever size the page's tags declare.
+  // Whether a raw unit of `size` bytes can be in the input at all. The strip size a damaged
+  // page declares says nothing here: it may be terabytes.
   bool possible(std::uint64_t size) { return size <= small_size || size <= file_size(); }
 
   // Room for `size` bytes: first the strip (or tile) size, capped at the file's size, then
@@ -654,31 +702,35 @@ bool reads_back_as(PageFile& file, TIFF* in) {
   return alike && messages.errors == 0 && messages.unreadable_tags == 0;
 }
 
-// Writes the input's current page as the page file `name`. The page is named only when its
-// copy decodes to the same samples as the input page.
-int write_page(TIFF* in, const TiffMessages& input_messages, const char* name,
+// Writes the input's current page into `file`, made for the page file `name`, and leaves it
+// complete but unnamed. It is complete only when its copy decodes to the same samples as the
+// input page.
+int write_page(TIFF* in, const TiffMessages& input_messages, const char* name, UnnamedPage& file,
                WriteBuffer& write_buffer, long process_id) {
-  PageFile file(write_buffer);
   if (!file.create(name, process_id)) return split_create_failed;
+  PageFile page(write_buffer, file);
 
   TiffMessages output_messages;
   const TiffOpenOptions options(&output_messages);
-  TIFF* out = file.open_tiff(TIFFIsBigEndian(in) ? "wb" : "wl", options.get());
+  TIFF* out = page.open_tiff(TIFFIsBigEndian(in) ? "wb" : "wl", options.get());
   if (out == nullptr) return split_create_failed;
 
   const int input_errors = input_messages.errors;
   bool copied = copy_tiff_page(in, out) != 0 && TIFFWriteDirectory(out) != 0;
   TIFFClose(out);
-  copied = copied && output_messages.errors == 0 && reads_back_as(file, in) &&
-           input_messages.errors == input_errors;
-  if (!copied) return split_copy_failed;
+  copied = copied && output_messages.errors == 0 && reads_back_as(page, in) &&
+           input_messages.errors == input_errors && page.finish();
+  return copied ? split_ok : split_copy_failed;
+}
 
+// Names a page that write_page completed.
+int name_page(UnnamedPage& file) {
   switch (file.commit()) {
-    case PageFile::Commit::done:
+    case UnnamedPage::Commit::done:
       return split_ok;
-    case PageFile::Commit::write_failed:
+    case UnnamedPage::Commit::write_failed:
       return split_copy_failed;
-    case PageFile::Commit::rename_failed:
+    case UnnamedPage::Commit::rename_failed:
       return split_create_failed;
   }
   return split_copy_failed;
@@ -700,6 +752,233 @@ TIFF* open_input(const char* path, TIFFOpenOptions* options) {
   TIFF* tif = TIFFFdOpenExt(fd, path, "r", options);
   if (tif == nullptr) ::close(fd);
   return tif;
+}
+
+// Whether two handles read the same file.
+bool same_file(TIFF* a, TIFF* b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(TIFFFileno(a), &first) == 0 && ::fstat(TIFFFileno(b), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// Pages for a worker: a run of consecutive pages from `first`, with their file names. The run
+// that ends the document also looks past its last page, as split_one_by_one does.
+struct PageBatch {
+  tdir_t first = 0;
+  std::vector<std::string> names;
+  bool ends_document = false;
+};
+
+// A page a worker has written: complete and unnamed (split_ok), or why it is not.
+struct PageDone {
+  int result = split_copy_failed;
+  std::unique_ptr<UnnamedPage> file;
+};
+
+// What follows the last page of a batch that ends the document.
+enum class AfterLastPage { end, damaged, more_pages };
+
+struct BatchDone {
+  std::vector<PageDone> pages;  // up to the first that failed
+  bool complete = false;        // every page of the batch was written
+  AfterLastPage after = AfterLastPage::end;
+};
+
+// What one worker thread has of its own: libtiff handles are not shared between threads.
+class PageWorker {
+ public:
+  PageWorker(const char* input, TIFF* main_input) {
+    const TiffOpenOptions options(&messages_);
+    in_ = open_input(input, options.get());
+    if (in_ != nullptr && !same_file(in_, main_input)) {
+      TIFFClose(in_);
+      in_ = nullptr;
+    }
+  }
+  ~PageWorker() {
+    if (in_ != nullptr) TIFFClose(in_);
+  }
+  PageWorker(const PageWorker&) = delete;
+  PageWorker& operator=(const PageWorker&) = delete;
+
+  bool ready() const { return in_ != nullptr; }
+
+  // Reads the batch's directories one after another and writes their pages, as
+  // split_one_by_one does; a batch ends at its first page that fails.
+  BatchDone write(const PageBatch& batch, long process_id) {
+    BatchDone done;
+    try {
+      // Counting the directories once lets libtiff go straight to a batch's first one.
+      if (!counted_) {
+        TIFFNumberOfDirectories(in_);
+        counted_ = true;
+      }
+      done.pages.reserve(batch.names.size());
+      for (std::size_t i = 0; i < batch.names.size(); ++i) {
+        done.pages.emplace_back();
+        PageDone& page = done.pages.back();
+        const int unreadable_tags = messages_.unreadable_tags;
+        const bool positioned = i == 0 ? TIFFSetDirectory(in_, batch.first) != 0
+                                       : TIFFReadDirectory(in_) != 0;
+        // A tag of this page's directory that libtiff could not read fails the page.
+        if (!positioned || messages_.unreadable_tags != unreadable_tags) return done;
+        page.file = std::make_unique<UnnamedPage>();
+        page.result =
+            write_page(in_, messages_, batch.names[i].c_str(), *page.file, buffer_, process_id);
+        if (page.result != split_ok) {
+          page.file.reset();
+          return done;
+        }
+      }
+      if (batch.ends_document && !TIFFLastDirectory(in_)) {
+        done.after = TIFFReadDirectory(in_) ? AfterLastPage::more_pages : AfterLastPage::damaged;
+      }
+      done.complete = true;
+    } catch (const std::bad_alloc&) {
+      // The page being written when memory ran out fails (a batch left with no page at all
+      // is not complete, which fails it as well).
+      if (!done.pages.empty() && done.pages.back().result != split_ok) {
+        done.pages.back().file.reset();
+      }
+    }
+    return done;
+  }
+
+ private:
+  TiffMessages messages_;
+  TIFF* in_ = nullptr;
+  bool counted_ = false;
+  WriteBuffer buffer_;
+};
+
+// The worker threads of one split. Pages are read, written and checked by the workers, in
+// batches of consecutive pages, and named by the splitting thread in page order, so that the
+// pages on disk are always the first ones.
+class PageWorkers {
+ public:
+  // Two workers beside the thread that names the pages keep it busy; a third adds only
+  // contention. Batches make handing pages over cost little beside the pages themselves.
+  static constexpr unsigned most_workers = 2;
+  static constexpr std::size_t batch_size = 16;
+  static constexpr std::size_t batches_ahead = 4;  // written, waiting for their pages' names
+
+  static std::unique_ptr<PageWorkers> start(const char* input, TIFF* main_input) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores < 2) return nullptr;  // one core gains nothing from a second thread
+    const unsigned count = std::min(most_workers, cores - 1);
+    auto workers = std::make_unique<PageWorkers>();
+    const long process_id = static_cast<long>(getpid());
+    for (unsigned i = 0; i < count; ++i) {
+      auto worker = std::make_shared<PageWorker>(input, main_input);
+      if (!worker->ready()) break;
+      if (!workers->work_.add_worker([worker, process_id](const PageBatch& batch) {
+            return worker->write(batch, process_id);
+          })) {
+        break;
+      }
+    }
+    if (workers->work_.workers() == 0) return nullptr;
+    return workers;
+  }
+
+  PageWorkers() : work_(batches_ahead) {}
+
+  void give(PageBatch batch) { work_.give(std::move(batch)); }
+  void close() { work_.close(); }
+
+  // Names the pages of the next batch, waiting for it when `wait`. `named` tells whether
+  // there was a batch. The result is that of the first page that failed, else split_ok; a
+  // batch that ended the document also tells what follows its last page.
+  int name_next(bool wait, bool& named, AfterLastPage& after) {
+    named = false;
+    if (!wait && !work_.next_ready()) return split_ok;
+    std::optional<BatchDone> done = work_.take();
+    if (!done) return split_ok;
+    named = true;
+    for (PageDone& page : done->pages) {
+      if (page.result != split_ok) return page.result;
+      const int result = name_page(*page.file);
+      if (result != split_ok) return result;
+    }
+    if (!done->complete) return split_copy_failed;
+    after = done->after;
+    return split_ok;
+  }
+
+ private:
+  OrderedWork<PageBatch, BatchDone> work_;
+};
+
+// Splits page after page on the calling thread, from the input's current page, numbered
+// `first_page`.
+int split_one_by_one(TIFF* in, const TiffMessages& input_messages, const char* prefix,
+                     int first_page = 0) {
+  char name[page_name_buffer_size];
+  WriteBuffer write_buffer;
+  const long process_id = static_cast<long>(getpid());
+  for (int page = first_page;; ++page) {
+    if (!format_page_name(name, prefix, page)) return split_create_failed;
+    // A tag of this page's directory that libtiff could not read fails the page.
+    if (input_messages.unreadable_tags != 0) return split_copy_failed;
+    UnnamedPage file;
+    int result = write_page(in, input_messages, name, file, write_buffer, process_id);
+    if (result == split_ok) result = name_page(file);
+    if (result != split_ok) return result;
+    // A clean end has no next directory; a next directory that cannot be read is a damaged
+    // file, not the end of it.
+    if (TIFFLastDirectory(in)) return split_ok;
+    if (!TIFFReadDirectory(in)) return split_copy_failed;
+  }
+}
+
+// Splits with worker threads. The directories are counted first (libtiff follows their chain
+// without reading them); the workers read and write the pages in batches, the first page
+// that fails ends the split with its result, and pages after it that were already written
+// are dropped unnamed. Pages past the counted ones, should libtiff find more, are split here.
+int split_by_workers(TIFF* in, const TiffMessages& input_messages, const char* prefix,
+                     PageWorkers& workers) {
+  const tdir_t pages = TIFFNumberOfDirectories(in);
+  if (pages == 0) return split_one_by_one(in, input_messages, prefix);
+  char name[page_name_buffer_size];
+  int end = split_ok;  // what ends the split once every page given is named
+  bool named = false;
+  AfterLastPage after = AfterLastPage::end;
+  for (tdir_t first = 0; first < pages && end == split_ok; first += PageWorkers::batch_size) {
+    PageBatch batch;
+    batch.first = first;
+    const tdir_t last = std::min<tdir_t>(pages, first + PageWorkers::batch_size);
+    for (tdir_t page = first; page < last; ++page) {
+      if (page > static_cast<tdir_t>(std::numeric_limits<int>::max()) ||
+          !format_page_name(name, prefix, static_cast<int>(page))) {
+        end = split_create_failed;
+        break;
+      }
+      batch.names.emplace_back(name);
+    }
+    batch.ends_document = end == split_ok && last == pages;
+    if (!batch.names.empty()) workers.give(std::move(batch));
+    do {
+      const int result = workers.name_next(false, named, after);
+      if (result != split_ok) return result;
+    } while (named);
+  }
+  workers.close();
+  do {
+    const int result = workers.name_next(true, named, after);
+    if (result != split_ok) return result;
+  } while (named);
+  if (end != split_ok) return end;
+  switch (after) {
+    case AfterLastPage::end:
+      return split_ok;
+    case AfterLastPage::damaged:
+      return split_copy_failed;
+    case AfterLastPage::more_pages:
+      break;
+  }
+  if (!TIFFSetDirectory(in, pages)) return split_copy_failed;
+  return split_one_by_one(in, input_messages, prefix, static_cast<int>(pages));
 }
 
 }  // namespace
@@ -732,29 +1011,14 @@ int split_tiff_pages(const char* input, const char* prefix) {
   }
   if (in == nullptr) return split_copy_failed;
 
-  WriteBuffer write_buffer;
-  const long process_id = static_cast<long>(getpid());
+  // A document of more than one page is split by worker threads, each on a handle of its own
+  // (one page after another where none can be started).
   int result = split_ok;
-  for (int page = 0;; ++page) {
-    if (!format_page_name(name, prefix, page)) {
-      result = split_create_failed;
-      break;
-    }
-    // A tag of this page's directory that libtiff could not read fails the page.
-    if (input_messages.unreadable_tags != 0) {
-      result = split_copy_failed;
-      break;
-    }
-    result = write_page(in, input_messages, name, write_buffer, process_id);
-    if (result != split_ok) break;
-    // A clean end has no next directory; a next directory that cannot be read is a damaged
-    // file, not the end of it.
-    if (TIFFLastDirectory(in)) break;
-    if (!TIFFReadDirectory(in)) {
-      result = split_copy_failed;
-      break;
-    }
-  }
+  std::unique_ptr<PageWorkers> workers;
+  if (!TIFFLastDirectory(in)) workers = PageWorkers::start(input, in);
+  result = workers != nullptr ? split_by_workers(in, input_messages, prefix, *workers)
+                              : split_one_by_one(in, input_messages, prefix);
+  workers.reset();
   TIFFClose(in);
   return result;
 }

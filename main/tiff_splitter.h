@@ -23,7 +23,10 @@ inline constexpr std::size_t page_name_buffer_size = 5028;
 // and is written to a temporary file beside it, read back, and renamed over the final name
 // only when it decodes to the source page, so a reader never sees half a page or one that
 // reads differently; a page with a tag libtiff could not read fails. The page being copied
-// when a failure strikes leaves nothing behind, the pages before it stay.
+// when a failure strikes leaves nothing behind, the pages before it stay, and no page after
+// it is written. Pages of a longer document are copied and checked on worker threads, each
+// reading the input through a handle of its own; they are named in page order by the calling
+// thread, which returns when the split is over.
 int split_tiff_pages(const char* input, const char* prefix);
 
 // Copies the current page of `in` into `out`: the tags the page files keep, then the raw
