@@ -53,7 +53,11 @@ std::vector<FoundCase> found_cases() {
         // A fax page of 10 rows at 2.4e-5 lines per inch: it was scaled to 82 million rows.
         {"FaxFileWithYResolutionNearZero", "tiny-yres.fmf",
          from_corpus("fax_file_fuzz/regress-yres-near-zero.fmf"), true, 10, ""},
-        // The same faults on a whole page: taken as 200 dpi, the page's 11 inches are 2156 rows.
+        // 2001 samples of 16 bits a pixel, 16424 pixels wide, in one strip: libtiff allocated
+        // 5 GB for it.
+        {"TiffWithThousandsOfSamplesAPixel", "samples.fmf",
+         from_corpus("fax_file_fuzz/regress-2001-samples-a-pixel.fmf"), false, 0, "page 1"},
+        // The resolution faults on a whole page: taken as 200 dpi, the page's 11 inches are 2156 rows.
         {"ScanWithResolutionTagsNearZero", "tiny.tif",
          [](const std::string& p) { write_page_with_resolution(p, 1e-5f, 1e-5f); }, true, 2156, ""},
         {"ScanWithResolutionTagsHuge", "huge.tif",
