@@ -36,7 +36,8 @@ void read_rows(const std::string& path) {
     bool whole = false;
     try {
         source = std::make_unique<fuzzing::CheckedSource>(fax::open_page_source(path));
-        source->read_all(500'000);
+        // A text page's rows are drawn whole when the page is opened; reading them is a copy.
+        source->read_all(kKind == ".txt" ? 20'000 : 500'000);
         whole = true;
     } catch (const fax::FileError& e) {
         check_fault(e, path);

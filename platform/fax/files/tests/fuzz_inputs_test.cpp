@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 using namespace fax;
 using namespace fax_test;
@@ -87,5 +88,53 @@ TEST_P(FoundByFuzzing, ImportsSanePagesOrNamesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FoundByFuzzing, ::testing::ValuesIn(found_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A fax page of four G4-coded rows whose length tag then claims `rows` (one strip of every row,
+// as an unlimited RowsPerStrip gives).
+void write_page_claiming_rows(const std::string& path, uint32_t rows) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, kPageWidth);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 4);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 4);
+    std::vector<std::uint8_t> row(kRowBytes, 0);
+    row[10] = 0xff;
+    for (uint32_t y = 0; y < 4; ++y) TIFFWriteScanline(tif, row.data(), y, 0);
+    TIFFClose(tif);
+    tif = TIFFOpen(path.c_str(), "r+");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 0xFFFFFFFFu);
+    ASSERT_TRUE(TIFFRewriteDirectory(tif));
+    TIFFClose(tif);
+}
+
+// A page of 3e9 rows (kept in the fax file target's corpus) was read as a page of negative
+// rows (the viewer ended on the length error); five million rows took a gigabyte. A page's
+// rows are bounded by its coded data; a page whose length is true reads as before.
+TEST(FoundByFuzzing, FaxPagesLongerThanTheirDataCanHoldAreRefused) {
+    os_test::TempFolder dir;
+    std::filesystem::copy_file(kCorpus + "/fax_file_fuzz/regress-page-of-3e9-rows.fmf", dir / "found.fmf");
+    write_page_claiming_rows(dir / "five-million.fmf", 5'000'000);
+    for (const char* name : {"found.fmf", "five-million.fmf"}) {
+        SCOPED_TRACE(name);
+        try {
+            FaxFileReader reader(dir / name);
+            ADD_FAILURE() << "read with " << reader.info(0).rows << " rows";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(dir / name), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("more than its data can hold"), std::string::npos) << e.what();
+        }
+    }
+    write_page_claiming_rows(dir / "true.fmf", 4);
+    FaxFileReader reader(dir / "true.fmf");
+    const FaxPage page = reader.read_page(0);
+    ASSERT_EQ(page.rows(), 4);
+    EXPECT_TRUE(page.black(80, 3));
+    EXPECT_FALSE(page.black(88, 3));
+}
 
 } // namespace
