@@ -3,6 +3,7 @@
 #include "temp_path.h"
 #include "tiff_handle.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -131,6 +132,27 @@ struct FaxFileReader::Tiff {
     detail::TiffHandle handle;
 };
 
+namespace {
+
+// The most rows the current page can have: a page is held whole, so no more than libtiff
+// would allocate at once; and each row coded by the fax codes (Modified Huffman, Group 3,
+// Group 4) takes at least one bit, so a page so coded has no more rows than eight times its
+// bytes: a few hundred bytes cannot make a page of three billion rows.
+std::uint64_t max_rows(TIFF* tif) {
+    std::uint64_t most = static_cast<std::uint64_t>(detail::TiffHandle::kMaxSingleAllocation) / kRowBytes;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTFAX3 ||
+        compression == COMPRESSION_CCITTFAX4 || compression == COMPRESSION_CCITTRLEW) {
+        std::uint64_t bytes = 0;
+        for (uint32_t strip = 0; strip < TIFFNumberOfStrips(tif); ++strip) bytes += TIFFGetStrileByteCount(tif, strip);
+        most = std::min(most, bytes * 8);
+    }
+    return most;
+}
+
+} // namespace
+
 FaxFileReader::FaxFileReader(const std::string& path) : path_(path), tiff_(std::make_unique<Tiff>()) {
     if (!tiff_->handle.open(path_, "r"))
         throw FileError(tiff_->handle.describe(path_, "cannot read the fax file"));
@@ -146,6 +168,9 @@ FaxFileReader::FaxFileReader(const std::string& path) : path_(path), tiff_(std::
         if (width != kPageWidth || bits != 1 || samples != 1 || rows == 0)
             throw FileError(path_ + ": not a fax file (page " + std::to_string(pages_.size() + 1) +
                             " is not a bilevel page 1728 pixels wide)");
+        if (rows > max_rows(tif))
+            throw FileError(path_ + ": page " + std::to_string(pages_.size() + 1) + " claims " + std::to_string(rows) +
+                            " rows, more than its data can hold");
         FaxPageInfo info;
         info.rows = static_cast<int>(rows);
         if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) && yres > 0) {

@@ -107,7 +107,7 @@ private:
                            (bits_ == 8 && (planes_ == 1 || planes_ == 3));
         if (!known) damaged("has a colour layout that is not read (" + std::to_string(bits_) + " bits, " +
                             std::to_string(planes_) + " planes)");
-        if (width_ <= 0 || height <= 0 || bytes_per_line_ * 8 < width_ * (planes_ == 1 ? bits_ : 1))
+        if (width_ <= 0 || height <= 0 || bytes_per_line_ * 8 < width_ * bits_)
             damaged("has no usable size");
         palette_.assign(256, 255);
         if (bits_ == 8 && planes_ == 1) {

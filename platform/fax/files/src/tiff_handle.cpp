@@ -19,6 +19,9 @@ bool TiffHandle::open(const std::string& path, const char* mode) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     TIFFOpenOptionsSetErrorHandlerExtR(options, &TiffHandle::on_error, this);
     TIFFOpenOptionsSetWarningHandlerExtR(options, &TiffHandle::on_warning, this);
+    // A damaged file can declare strips of gigabytes (thousands of samples a pixel, say);
+    // libtiff then refuses to allocate them, and the page is reported as damaged.
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxSingleAllocation);
     tif_ = TIFFOpenExt(path.c_str(), mode, options);
     TIFFOpenOptionsFree(options);
     return tif_ != nullptr;

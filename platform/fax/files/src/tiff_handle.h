@@ -22,6 +22,10 @@ public:
     // "path: reason" for an error message.
     std::string describe(const std::string& path, const std::string& what) const;
 
+    // The most libtiff allocates at once for one file: far more than a strip or tile of any
+    // page a scanner or fax writes.
+    static constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
+
 private:
     static int on_error(TIFF*, void* self, const char* module, const char* fmt, va_list ap);
     static int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }

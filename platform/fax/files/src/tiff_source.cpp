@@ -59,6 +59,7 @@ public:
 
 private:
     enum class Mode { Bilevel, Grey, Palette, Rgb, Rgba };
+    static constexpr double kMinDpi = 20, kMaxDpi = 20000;
 
     void read_layout(SourcePageInfo& info) {
         TIFF* tif = tiff_.get();
@@ -76,11 +77,13 @@ private:
             throw FileError(path_ + ": page " + std::to_string(page_) + " has no usable size");
         info.width = static_cast<int>(width);
         info.height = static_cast<int>(height);
-        const bool has_res = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres) &&
-                             xres > 0 && yres > 0;
+        const bool has_res = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres);
         TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-        if (has_res && unit != RESUNIT_NONE) {
-            const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+        const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
+        // A resolution no page is scanned at (a damaged tag, or a writer's stand-in such as
+        // 0.00001) counts as none: taken as it stands it would make a page miles long.
+        const auto usable = [](double dpi) { return dpi >= kMinDpi && dpi <= kMaxDpi; };
+        if (has_res && unit != RESUNIT_NONE && usable(xres * scale) && usable(yres * scale)) {
             info.xres = xres * scale;
             info.yres = yres * scale;
         } else if (width == kPageWidth) {

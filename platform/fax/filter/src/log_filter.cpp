@@ -2,6 +2,7 @@
 // the parser builds the SQL text with "?" where each value goes and collects the values.
 #include "fax/log_filter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
@@ -146,12 +147,26 @@ public:
             if (Peek().kind == Tok::RParen) throw FilterError("')' without '('", Peek().pos);
             throw FilterError("expected .AND., .OR. or the end of the filter", Peek().pos);
         }
+        if (SqlDepth(result.sql) > kMaxSqlDepth) throw FilterError("the filter is nested too deeply", tokens_[0].pos);
         result.params = std::move(params_);
         return result;
     }
 
 private:
     static constexpr int kMaxDepth = 64;
+    // The store's SQL parser has a stack of a hundred entries, and each parenthesis of a
+    // condition inside an AND or OR takes about three; a condition nested deeper than this is
+    // refused here, where the fault can be named, rather than by the store.
+    static constexpr int kMaxSqlDepth = 30;
+
+    static int SqlDepth(const std::string& sql) {
+        int depth = 0, deepest = 0;
+        for (char c : sql) {
+            if (c == '(') deepest = std::max(deepest, ++depth);
+            else if (c == ')') --depth;
+        }
+        return deepest;
+    }
 
     const Token& Peek() const {
         const Token& t = tokens_[at_];
@@ -161,21 +176,32 @@ private:
     const Token& Take() { return tokens_[at_++]; }
 
     std::string Or() {
-        std::string sql = And();
+        std::vector<std::string> terms{And()};
         while (Peek().kind == Tok::Or) {
             Take();
-            sql = "(" + sql + " OR " + And() + ")";
+            terms.push_back(And());
         }
-        return sql;
+        return Joined(terms, 0, terms.size(), " OR ");
     }
 
     std::string And() {
-        std::string sql = Not();
+        std::vector<std::string> terms{Not()};
         while (Peek().kind == Tok::And) {
             Take();
-            sql = "(" + sql + " AND " + Not() + ")";
+            terms.push_back(Not());
         }
-        return sql;
+        return Joined(terms, 0, terms.size(), " AND ");
+    }
+
+    // A chain of one operator, grouped in halves: "(a AND b)", "((a AND b) AND c)",
+    // "((a AND b) AND (c AND d))". The store's SQL parser takes a few dozen nested parentheses
+    // at most and its expression trees a thousand levels, so a chain of a hundred terms
+    // grouped one by one would be refused; halves nest only as deep as log2 of the terms.
+    static std::string Joined(const std::vector<std::string>& terms, std::size_t begin, std::size_t end,
+                              const char* op) {
+        if (end - begin == 1) return terms[begin];
+        const std::size_t middle = begin + (end - begin + 1) / 2;
+        return "(" + Joined(terms, begin, middle, op) + op + Joined(terms, middle, end, op) + ")";
     }
 
     std::string Not() {
@@ -191,6 +217,7 @@ private:
                 if (Peek().kind != Tok::RParen) throw FilterError("expected ')'", Peek().pos);
                 Take();
             }
+            if (SqlDepth(sql) > kMaxSqlDepth) throw FilterError("the filter is nested too deeply", t.pos);
             --depth_;
             return sql;
         }

@@ -121,4 +121,50 @@ TEST(LogFilterOnSqlite, HostileTextsAreValuesOrErrors) {
     EXPECT_EQ(table.RowCount(), 6);
 }
 
+// Long filters, as a program writes them for the rows a user picked (the fuzz target found the
+// first: 86 terms joined by .AND.), run on the store: a chain of terms is never refused for
+// its length, and nesting beyond what the store's SQL parser takes is refused by the filter
+// reader as too deep, never left to fail in the store.
+TEST(LogFilterOnSqlite, LongChainsRunAndDeepNestingIsAFilterError) {
+    LogTable table;
+    const auto resolve = fax_test::LogFields().resolver();
+    const struct {
+        const char* term;
+        const char* join;
+        int count;
+        std::set<int> ids;
+    } chains[] = {
+        {"LOG=3", " .OR. ", 300, {}},                     // ... then .OR. LOG=16 below
+        {"Priority<5", " .AND. ", 1000, {1, 2, 3, 4, 5, 6}},
+        {"DestFax<>\"555-0000\"", " .and. ", 86, {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : chains) {
+        std::string filter = c.term;
+        for (int i = 1; i < c.count; ++i) filter += c.join + std::string(c.term);
+        std::set<int> ids = c.ids;
+        if (std::string(c.join) == " .OR. ") {
+            filter += " .OR. LOG=16";
+            ids = {4};
+        }
+        SCOPED_TRACE(std::string(c.term) + " x " + std::to_string(c.count));
+        EXPECT_EQ(table.Ids(fax::ParseLogFilter(filter, resolve)), ids);
+    }
+    // A right-nested filter, each level a term and a parenthesis: shallow ones run, deep ones
+    // are refused at the parenthesis where they become too deep.
+    const auto nested = [](int levels) {
+        std::string filter;
+        for (int i = 0; i < levels; ++i) filter += i % 2 ? "LOG=4 .AND. (" : "LOG=8 .OR. (";
+        filter += "Priority=1";
+        return filter + std::string(static_cast<std::size_t>(levels), ')');
+    };
+    EXPECT_EQ(table.Ids(fax::ParseLogFilter(nested(10), resolve)), (std::set<int>{3, 5, 6}));
+    try {
+        fax::ParseLogFilter(nested(40), resolve);
+        ADD_FAILURE() << "a filter nested 40 deep was read";
+    } catch (const fax::FilterError& e) {
+        EXPECT_STREQ(e.what(), "the filter is nested too deeply");
+        EXPECT_EQ(nested(40)[e.position()], '(');
+    }
+}
+
 }  // namespace
