@@ -72,10 +72,10 @@ inline std::vector<ConnectionPair> read_connection_text(std::string_view text, C
     return pairs;
 }
 
-// Whether any reading of the text finds a "password" or "pwd" key with a value left in it.
+// Whether the reading finds a "password" or "pwd" key with a value (blanks too) left in it.
 inline bool holds_password_value(std::string_view text, ConnectionReading reading) {
     for (const ConnectionPair& pair : read_connection_text(text, reading))
-        if ((pair.key == "password" || pair.key == "pwd") && !lower_trimmed(pair.value).empty()) return true;
+        if ((pair.key == "password" || pair.key == "pwd") && !pair.value.empty()) return true;
     return false;
 }
 
