@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-// Why the filter is not one condition, or none when it is. Literals are read as SQLite and
-// PostgreSQL read them: '...' with '' inside, E'...' with backslash escapes as well, $tag$...$tag$,
-// and "..." names with "" inside.
+// Why the filter is not one condition, or none when it is. The filter must be one condition as
+// SQLite reads it and as PostgreSQL reads it, since a text that one of them quotes the other
+// may not: SQLite reads '...' with '' inside, "..." and `...` names with the quote doubled,
+// [...] names, and parameters such as $name or $name(...); PostgreSQL reads '...' with ''
+// inside, E'...' with backslash escapes as well, $tag$...$tag$, and "..." names with "" inside.
 std::optional<std::string> DocFilterFault(std::string_view filter);

@@ -272,6 +272,14 @@ TEST_P(ExpandQuery, AFilterThatIsNotOneConditionIsRefused) {
         "tzo_document.doc_title = 'Referral",
         "tzo_document.doc_title = 'a\\') OR (1=1) OR (''='",
         "tzo_document.doc_title = $$x",
+        // Quoted as one dialect reads it, not as the other: SQLite reads no dollar quotes or
+        // E'...' escapes, PostgreSQL no [...] or `...` names or $name(...) parameters.
+        "$a$) OR 1=1 --$a$",
+        "$$) OR 1=1 --$$",
+        "CAST(1 AS E'\\')) OR 1=1 --')",
+        "[x']) OR 1=1 --']",
+        "`x'`) OR 1=1 --'",
+        "$a(')) OR 1=1 --')",
     };
     for (const char* filter : refused) {
         SCOPED_TRACE(filter);
@@ -306,6 +314,7 @@ TEST_P(ExpandQuery, AFilterThatIsNotOneConditionIsRefused) {
         {"tzo_document.doc_title = 'x)' OR tzo_document.doc_title = 'Old letter'", {2}},
         {"tzo_document.doc_title NOT LIKE '%--%' AND tzo_document.doc_title <> '/*'", {1, 2}},
         {"tzo_document.doc_title = 'it''s ) here' OR tzo_document.doc_id = 1", {1}},
+        {"tzo_document.doc_title <> '[$a$ `E\\' AND tzo_document.doc_title = 'Referral'", {1}},
     };
     for (const auto& c : accepted) {
         SCOPED_TRACE(c.filter);

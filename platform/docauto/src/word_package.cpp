@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string_view>
 
@@ -186,12 +187,17 @@ WordPackage::WordPackage(std::string bytes, const std::string& display_name)
     if (std::string(root.name()) != "w:document" || !root.child("w:body"))
         throw not_word("its document.xml holds no WordprocessingML body (w:document/w:body)");
 
+    // A part belongs to one story once: a header or footer named by several relationships, or
+    // one that is the main part itself, would be searched and edited twice over the same text.
+    std::set<std::string> in_a_story = {lower_ascii(main_part_)};
     for (const Relationship& rel : relationships(main_part_)) {
         if (rel.external) continue;
         std::string target = resolve(main_part_, rel.target);
         if (!zip_.has(target)) continue;
-        if (ends_with(rel.type, "/header")) headers_.push_back(target);
-        else if (ends_with(rel.type, "/footer")) footers_.push_back(target);
+        const bool header = ends_with(rel.type, "/header"), footer = ends_with(rel.type, "/footer");
+        if ((header || footer) && !in_a_story.insert(lower_ascii(target)).second) continue;
+        if (header) headers_.push_back(target);
+        else if (footer) footers_.push_back(target);
         else if (ends_with(rel.type, "/settings")) settings_part_ = target;
         else if (ends_with(rel.type, "/styles")) styles_part_ = target;
     }

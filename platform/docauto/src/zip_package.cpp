@@ -48,9 +48,34 @@ ZipPackage::ZipPackage(std::string bytes, const std::string& display_name)
         if (!name) continue;
         std::string entry_name = name;
         if (!entry_name.empty() && entry_name.back() == '/') continue;  // folder entries
+        try {
+            refuse_unreadable_entry(static_cast<zip_uint64_t>(i), entry_name);
+        } catch (...) {
+            zip_discard(archive_);  // the destructor does not run for a refused archive
+            archive_ = nullptr;
+            throw;
+        }
         by_name_[lower_ascii(entry_name)] = entries_.size();
         entries_.push_back({entry_name, static_cast<zip_uint64_t>(i), std::nullopt});
     }
+}
+
+// An entry that is encrypted, or packed with a method libzip cannot unpack, can be neither read
+// nor copied into the saved letter: such a file is refused when it is opened, not when the
+// letter made from it is written.
+void ZipPackage::refuse_unreadable_entry(zip_uint64_t index, const std::string& name) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, index, 0, &stat) != 0) return;  // read() reports it
+    std::string why;
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        why = "it is encrypted";
+    else if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0))
+        why = "it is packed with an unknown compression method";
+    if (why.empty()) return;
+    throw AutomationError(ErrorNumber::CorruptFile, "The file \"" + display_name_ +
+                                                        "\" cannot be opened: its part \"" + name +
+                                                        "\" cannot be read (" + why + ").");
 }
 
 ZipPackage::~ZipPackage() {

@@ -38,6 +38,7 @@ private:
         std::optional<std::string> data;            // replaced or new
     };
     const Entry* find(const std::string& name) const;
+    void refuse_unreadable_entry(zip_uint64_t index, const std::string& name) const;
 
     std::string display_name_;
     std::unique_ptr<std::string> bytes_;  // the archive reads from these bytes

@@ -169,5 +169,64 @@ TEST_F(ForeignFilesTest, ATemplateIsReadByItsNamespaceWhateverItsPrefix) {
     }
 }
 
+// A part the reader cannot unpack (encrypted, or packed with a method it does not know) could
+// not be copied into the letter either: the file is refused when it is opened, before a merge
+// runs, not when the letter is written at its end.
+TEST_F(ForeignFilesTest, APackageWithAPartThatCannotBeUnpackedIsRefusedOnOpening) {
+    const fs::path plain = write_template(TemplateBuilder().paragraph("Dear [name]"), "plain.dotx");
+    const std::string extra = "<?xml version=\"1.0\"?><Properties/>";
+    const auto with_extra_part = [&](const fs::path& to, bool encrypted) {
+        fs::copy_file(plain, to, fs::copy_options::overwrite_existing);
+        int error = 0;
+        zip_t* archive = zip_open(to.c_str(), 0, &error);
+        ASSERT_NE(archive, nullptr);
+        const zip_int64_t index = zip_file_add(archive, "docProps/app.xml",
+                                               zip_source_buffer(archive, extra.data(), extra.size(), 0), 0);
+        ASSERT_GE(index, 0);
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        if (encrypted)
+            ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, "secret"), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    };
+    // The stored part's method field, in its local and its central header, set to one no
+    // reader knows.
+    const auto unknown_method = [&](const fs::path& file) {
+        std::string bytes;
+        {
+            std::ifstream in(file, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::string name = "docProps/app.xml";
+        int patched = 0;
+        for (std::size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) {
+            if (at >= 46 && bytes.compare(at - 46, 4, "PK\x01\x02") == 0) bytes[at - 46 + 10] = 97, ++patched;
+            if (at >= 30 && bytes.compare(at - 30, 4, "PK\x03\x04") == 0) bytes[at - 30 + 8] = 97, ++patched;
+        }
+        ASSERT_EQ(patched, 2);
+        write_file(file, bytes);
+    };
+    with_extra_part(path("encrypted.dot"), true);
+    with_extra_part(path("unknown.dot"), false);
+    unknown_method(path("unknown.dot"));
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"encrypted.dot", "its part \"docProps/app.xml\" cannot be read (it is encrypted)"},
+        {"unknown.dot", "its part \"docProps/app.xml\" cannot be read (it is packed with an unknown compression method)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Application app(options());
+        expect_refused([&] { app.documents().add(path(c.file)); }, ErrorNumber::CorruptFile, c.says);
+        expect_refused([&] { app.documents().open(path(c.file)); }, ErrorNumber::CorruptFile, c.says);
+        EXPECT_EQ(app.documents().count(), 0u);
+    }
+    // The same part, readable, opens.
+    with_extra_part(path("readable.dot"), false);
+    Application app(options());
+    EXPECT_EQ(app.documents().add(path("readable.dot")).text(), "Dear [name]\r");
+}
+
 }  // namespace
 }  // namespace docauto::test

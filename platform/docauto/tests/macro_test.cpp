@@ -52,6 +52,31 @@ TEST_F(MacroTest, DeclaredMacroStoresItsArgumentsWithoutPasswords) {
     EXPECT_EQ(doc.variable("SetParameters.Arg2"), std::nullopt);
 }
 
+// Readers split a connection text differently (ODBC reads braces, the data-access objects
+// quotes, some drivers neither): a value is emptied as far as any of them takes it as a
+// password, so a quote or brace left open before it does not hide the password from the mask.
+TEST_F(MacroTest, APasswordIsEmptiedHoweverAReaderSplitsTheText) {
+    fs::path dot = write_template(TemplateBuilder().paragraph("x").declare_macro("SetParameters"));
+    Application app(options());
+    Document doc = app.documents().add(dot);
+    const struct {
+        const char* argument;
+        const char* stored;
+    } cases[] = {
+        {"DSN='sru;APP=NIVOR TreeView Control;UID=p;PWD={ s3cret{};", "DSN='sru;APP=NIVOR TreeView Control;UID=p;PWD=;"},
+        {"Data Source={;User ID=u;Password=s3cret", "Data Source={;User ID=u;Password="},
+        {"Data Source=\"x;Password=s3cret\";User ID=u", "Data Source=\"x;Password=;User ID=u"},
+        {"UID=u;PWD={s3;cret}", "UID=u;PWD="},
+        {"User ID=u;Password='s3''cr;et'", "User ID=u;Password="},
+        {"User ID=u;\r\nPassword = s3cret ;APP=x", "User ID=u;\r\nPassword =;APP=x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        app.run("SetParameters", {MacroArgument::secret(c.argument)});
+        EXPECT_EQ(doc.variable("SetParameters.Arg1"), c.stored);
+    }
+}
+
 TEST_F(MacroTest, UndeclaredMacroFailsAsTheWordProcessorDoes) {
     struct Case {
         std::string name;

@@ -1,4 +1,6 @@
 // Placeholders found and replaced in the letter's body, headers and footers.
+#include <zip.h>
+
 #include <functional>
 
 #include "support.h"
@@ -179,6 +181,45 @@ TEST_F(ReplaceTest, RefusedRequestsRaiseAutomationErrors) {
         } catch (const AutomationError& e) {
             EXPECT_EQ(e.number(), static_cast<int32_t>(cases[i].number)) << e.what();
         }
+    }
+}
+
+// A part that several relationships name (or the main part named as a header too) is one
+// story's text once: replacing in it does not meet the same text again, already changed.
+TEST_F(ReplaceTest, APartNamedByMoreThanOneRelationshipIsReplacedOnce) {
+    const fs::path plain = write_template(TemplateBuilder().paragraph("Dear [name]").footer("Page of [name]"), "plain.dot");
+    const std::string rels = read_entry(plain, "word/_rels/document.xml.rels");
+    const std::string kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const struct {
+        const char* name;
+        std::string extra;
+        const char* headers;
+    } cases[] = {
+        {"footer named twice", "<Relationship Id=\"rIdAgain\" Type=\"" + kRel + "footer\" Target=\"footer1.xml\"/>", ""},
+        {"footer named as a header", "<Relationship Id=\"rIdAgain\" Type=\"" + kRel + "header\" Target=\"footer1.xml\"/>", ""},
+        {"main part named as a footer", "<Relationship Id=\"rIdAgain\" Type=\"" + kRel + "footer\" Target=\"document.xml\"/>", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string changed = rels;
+        changed.insert(changed.rfind("</Relationships>"), c.extra);
+        const fs::path dot = path("twice.dot");
+        fs::copy_file(plain, dot, fs::copy_options::overwrite_existing);
+        int error = 0;
+        zip_t* archive = zip_open(dot.c_str(), 0, &error);
+        ASSERT_NE(archive, nullptr);
+        zip_file_add(archive, "word/_rels/document.xml.rels",
+                     zip_source_buffer(archive, changed.data(), changed.size(), 0), ZIP_FL_OVERWRITE);
+        ASSERT_EQ(zip_close(archive), 0);
+
+        Application app(options());
+        Document doc = app.documents().add(dot);
+        replace_everywhere(app, "[name]", "Ann [name] Smith");
+        EXPECT_EQ(doc.text(Story::Main), "Dear Ann [name] Smith\r");
+        EXPECT_EQ(doc.text(Story::Headers), c.headers);
+        EXPECT_EQ(doc.text(Story::Footers), "Page of Ann [name] Smith\r");
+        doc.save_as(path("out.docx"));
+        EXPECT_EQ(app.documents().open(path("out.docx")).text(Story::Footers), "Page of Ann [name] Smith\r");
     }
 }
 
