@@ -142,10 +142,24 @@ TreeItem TreeView::InsertItem(const TreeInsert& insert) {
   node->data = insert.data;
   node->children = insert.children;
   Node* n = node.get();
+  const bool parent_had_button = parent != root_.get() && HasButton(parent);
   nodes_.emplace(n->handle, std::move(node));
   Link(n, parent, after);
-  RowsChanged();
+  // Below a collapsed item the rows stay as they are: only the parent's button may appear.
+  // A fill of thousands of items under collapsed ones then costs no layout and no repaint.
+  if (RowShown(n)) {
+    RowsChanged();
+  } else if (RowShown(parent) && HasButton(parent) != parent_had_button) {
+    update();
+  }
   return TreeItem(n->handle);
+}
+
+bool TreeView::RowShown(const Node* n) const {
+  for (const Node* p = n->parent; p && p != root_.get(); p = p->parent) {
+    if (!p->expanded) return false;
+  }
+  return true;
 }
 
 TreeItem TreeView::InsertItem(const std::string& text, TreeItem parent, TreeItem insert_after) {

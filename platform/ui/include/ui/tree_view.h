@@ -247,6 +247,8 @@ class TreeView : public Window {
   TreeItem HandleOf(const Node* n) const;
   std::uint32_t NewHandle();
   bool HasButton(const Node* n) const;
+  // Whether the item has a row: every item above it is expanded.
+  bool RowShown(const Node* n) const;
   int Level(const Node* n) const;
   RowLayout Layout(const Node* n, int row) const;
   const std::vector<Node*>& Rows() const;
