@@ -425,6 +425,25 @@ TEST_F(TreeFixture, ItemsBelowACollapsedItemRepaintOnlyWhenItsButtonAppears) {
   EXPECT_GT(counting.drawn, 0) << "its collapsed parent gets a button";
 }
 
+// Label widths are measured once and kept: a new text or a new font must measure again.
+TEST_F(TreeFixture, TheLabelFollowsItsTextAndTheFont) {
+  const TreeItem item = Add("short");
+  auto width = [&] {
+    Rect label;
+    EXPECT_TRUE(tree.GetItemRect(item, &label, true));
+    return label.Width();
+  };
+  const int first = width();
+  EXPECT_EQ(width(), first);
+  tree.SetItemText(item, "a good deal longer than before");
+  const int longer = width();
+  EXPECT_GT(longer, first);
+  Font big = tree.GetFont();
+  big.height *= 3;
+  tree.SetFont(big);
+  EXPECT_GT(width(), longer);
+}
+
 TEST_F(TreeFixture, OwnerDrawingSeesEachVisibleItemAndCanChangeItsColours) {
   struct PaintedTree : TreeView {
     std::vector<std::string> drawn;
