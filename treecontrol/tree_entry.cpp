@@ -6,8 +6,8 @@ CTreeEntry MakeFolderEntry(std::string_view cabinetText, std::string code, std::
                            std::string_view noChildrenText) {
     CTreeEntry entry;
     entry.cabinetId = DecimalTextToInt(cabinetText);
-    entry.code = std::move(code);
-    entry.label = std::move(label);
+    entry.code = code;
+    entry.label = label;
     entry.hasChildren = noChildrenText == "1" ? 0 : 1;
     return entry;
 }

@@ -4,15 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "entry_text.h"
+
 class CTreeEntry {
 public:
     int index = 0;        // position in its object array
     int id = 0;           // document id (document objects)
     int cabinetId = 0;    // cabinet the folder belongs to
     int hasChildren = 0;  // 1: the node gets an expand button
-    std::string code;
-    std::string label;
-    std::string tooltip;
+    CEntryText code;
+    CEntryText label;
+    CEntryText tooltip;
 };
 
 // A folder object from the first four columns of a folder statement's row: cabinet id (decimal

@@ -1,9 +1,12 @@
 // An object array of the tree control: owns its CTreeEntry objects; a node names an object by
-// its position, so positions never move. A released slot stays empty until it is reused.
+// its position, so positions never move. A released slot stays empty until it is reused. The
+// objects live in the array's own blocks, not one allocation each (a fill keeps one for every
+// folder row), and never move while the array holds them.
 // Used on the window thread only: the folder loader hands its rows over in batches and never
 // touches the array.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -22,7 +25,7 @@ public:
 
     // Appends and returns the new position, which also becomes the object's index.
     int Append(std::unique_ptr<CTreeEntry> entry);
-    int Append(CTreeEntry&& entry) { return Append(std::make_unique<CTreeEntry>(std::move(entry))); }
+    int Append(CTreeEntry&& entry);
 
     // Puts an object into an empty slot, or appends it when position is Size(); its index
     // becomes the position. Returns false, and deletes the object, when the slot is taken or
@@ -38,10 +41,11 @@ public:
     // Deletes the objects of one cabinet and leaves their slots empty.
     void ReleaseCabinet(int cabinetId);
 
-    void Reserve(int count) { m_entries.reserve(static_cast<std::size_t>(count)); }
+    void Reserve(int count) { m_taken.reserve(static_cast<std::size_t>(count)); }
 
 private:
-    std::vector<std::unique_ptr<CTreeEntry>> m_entries;
+    std::deque<CTreeEntry> m_entries;  // a deque never moves its elements when it grows
+    std::vector<bool> m_taken;         // per slot: it holds an object
 };
 
 // The control's ReleaseObjects: key -1 deletes every folder and document object and empties both

@@ -6,8 +6,8 @@ CTreeEntry FolderBatch::Row(int i) const {
     entry.index = first + i;
     entry.cabinetId = row.cabinetId;
     entry.hasChildren = row.hasChildren;
-    entry.code.assign(m_text, row.offset, row.codeLength);
-    entry.label.assign(m_text, row.offset + row.codeLength, row.labelLength);
+    entry.code = std::string_view(m_text).substr(row.offset, row.codeLength);
+    entry.label = std::string_view(m_text).substr(row.offset + row.codeLength, row.labelLength);
     return entry;
 }
 

@@ -46,6 +46,11 @@ void OdbcDatabase::Open(std::string_view connectText) {
         throw error;
     }
     m_connected = true;
+    // Recordsets ask this for every statement; it cannot change while the connection lasts.
+    SQLUINTEGER extensions = 0;
+    if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr))) {
+        m_getDataExtensions = extensions;
+    }
 }
 
 void OdbcDatabase::Close() {
@@ -55,6 +60,7 @@ void OdbcDatabase::Close() {
         m_dbc = SQL_NULL_HDBC;
     }
     m_connected = false;
+    m_getDataExtensions = 0;
     if (m_env != SQL_NULL_HENV) {
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
         m_env = SQL_NULL_HENV;

@@ -37,6 +37,8 @@ public:
     // A text item of SQLGetInfo, at most bufferSize - 1 bytes.
     std::string GetInfoText(SQLUSMALLINT infoType, std::size_t bufferSize = 200) const;
     bool SupportsFunction(SQLUSMALLINT function) const;
+    // SQL_GETDATA_EXTENSIONS of the driver, read when the connection opened (0 when unknown).
+    SQLUINTEGER GetDataExtensions() const { return m_getDataExtensions; }
 
     // A new statement handle with the query time-out applied; SQL_NULL_HSTMT when none can be
     // allocated.
@@ -52,4 +54,5 @@ private:
     unsigned m_loginTimeout = 15;
     unsigned m_queryTimeout = 30;
     bool m_readOnly = false;
+    SQLUINTEGER m_getDataExtensions = 0;
 };

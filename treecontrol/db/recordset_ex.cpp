@@ -13,12 +13,14 @@ namespace {
 constexpr std::size_t kMinFirstRead = 256;
 constexpr std::size_t kMaxFirstRead = 64 * 1024;
 constexpr std::size_t kMaxPartRead = 4 * 1024 * 1024;
+// Widest bound buffer of a column (a row); longer values are read with SQLGetData.
+constexpr std::size_t kMaxBoundWidth = 4096;
 
 bool IsLongSqlType(SQLSMALLINT sqlType) {
     return sqlType == SQL_LONGVARCHAR || sqlType == SQL_LONGVARBINARY || sqlType == SQL_WLONGVARCHAR;
 }
 
-std::string UpperHex(const std::string& bytes) {
+std::string UpperHex(std::string_view bytes) {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string hex;
     hex.reserve(2 + bytes.size() * 2);
@@ -60,14 +62,8 @@ bool CRecordsetEx::Open(int openType, std::string_view sql, unsigned options) {
         DescribeColumns();
         m_bof = m_eof = true;
         if (!m_columns.empty()) {
-            SQLRETURN fetched;
-            {
-                CStatementCallScope call(m_cancelGate, m_statement);
-                if (!call.Entered()) ThrowCancelled();
-                fetched = SQLFetch(m_statement);
-            }
-            if (fetched != SQL_NO_DATA && !SQL_SUCCEEDED(fetched)) ThrowDbError(fetched);
-            m_bof = m_eof = fetched == SQL_NO_DATA;
+            BindColumns();
+            m_bof = m_eof = !FetchRowset();
         }
     } catch (...) {
         Close();
@@ -83,20 +79,55 @@ void CRecordsetEx::Close() {
     }
     m_columns.clear();
     m_reads.clear();
+    m_bound.Clear();
     m_eof = m_bof = true;
 }
 
 void CRecordsetEx::MoveNext() {
     if (m_eof || m_statement == SQL_NULL_HSTMT) return;
+    if (m_bound.NextInRowset()) {
+        m_positioned = false;
+        m_bof = false;
+        return;
+    }
+    m_eof = !FetchRowset();
+    m_bof = false;
+}
+
+bool CRecordsetEx::FetchRowset() {
+    m_bound.Fetching();
     SQLRETURN rc;
     {
         CStatementCallScope call(m_cancelGate, m_statement);
         if (!call.Entered()) ThrowCancelled();
         rc = SQLFetch(m_statement);
     }
-    if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) ThrowDbError(rc);
-    m_bof = false;
-    m_eof = rc == SQL_NO_DATA;
+    if (rc == SQL_NO_DATA) return false;
+    if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc);
+    m_bound.Fetched();
+    m_positioned = false;
+    return true;
+}
+
+void CRecordsetEx::BindColumns() {
+    // One driver call a row instead of one a field: the fields come from the bound buffers, and
+    // only a field longer than its buffer is read with SQLGetData.
+    const int rows = CBoundRowset::RowsetSizeFor(m_database->GetDataExtensions(), std::max(1, m_rowsetSize));
+    if (rows == 0) return;
+    std::vector<CBoundRowset::ColumnBuffer> buffers;
+    buffers.reserve(m_reads.size());
+    for (const ColumnRead& read : m_reads) {
+        buffers.push_back({read.binary ? SQLSMALLINT(SQL_C_BINARY) : SQLSMALLINT(SQL_C_CHAR),
+                           std::min(read.firstRead, kMaxBoundWidth)});
+    }
+    m_bound.Bind(m_statement, buffers, rows);
+}
+
+void CRecordsetEx::PositionOnCurrentRow() {
+    if (m_positioned || m_bound.RowsetSize() <= 1) return;
+    const SQLRETURN rc = SQLSetPos(m_statement, m_bound.CurrentRowNumber(), SQL_POSITION, SQL_LOCK_NO_CHANGE);
+    if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc);
+    m_positioned = true;
 }
 
 void CRecordsetEx::DescribeColumns() {
@@ -147,6 +178,24 @@ void CRecordsetEx::GetFieldText(short index, std::string& text) {
     }
     const ColumnRead& read = m_reads[static_cast<std::size_t>(index)];
     const bool binary = read.binary;
+    if (m_bound.IsBound()) {
+        std::string_view whole;
+        switch (m_bound.Read(index, whole)) {
+            case CBoundRowset::Field::Null:
+                text.clear();
+                return;
+            case CBoundRowset::Field::Whole:
+                if (!binary) {
+                    text.assign(whole);
+                } else {
+                    text = whole.empty() ? std::string() : UpperHex(whole);
+                }
+                return;
+            case CBoundRowset::Field::ReadWithGetData:
+                PositionOnCurrentRow();
+                break;
+        }
+    }
     const SQLSMALLINT target = binary ? SQL_C_BINARY : SQL_C_CHAR;
     // A long value read before may have left the buffer smaller than this column's first read.
     if (m_buffer.size() < read.firstRead) m_buffer.resize(read.firstRead);

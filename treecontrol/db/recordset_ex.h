@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bound_rowset.h"
+
 class OdbcDatabase;
 class CStatementCancelGate;
 
@@ -59,7 +61,9 @@ public:
     // (sign and decimal point), precision + 1 otherwise.
     static int ColumnTextLength(SQLSMALLINT sqlType, SQLULEN precision);
 
-    // Kept for callers; rows are fetched one at a time whatever it says.
+    // Rows fetched at once by the statements opened afterwards, where the driver can read a
+    // field of any row of a rowset; otherwise one row at a time. Rows are read one at a time
+    // through MoveNext whatever it says.
     void SetRowsetSize(int rows) { m_rowsetSize = rows; }
     int RowsetSize() const { return m_rowsetSize; }
 
@@ -75,6 +79,12 @@ protected:
 
 private:
     [[noreturn]] static void ThrowCancelled();
+    // Binds the columns of a new result to the rowset's buffers where the driver allows.
+    void BindColumns();
+    // One SQLFetch through the cancel gate; false at the end of the result.
+    bool FetchRowset();
+    // Lets SQLGetData read a field of the current row of a rowset of several rows.
+    void PositionOnCurrentRow();
     // Reads the rest of a value that did not fit the first read.
     void FetchLongText(SQLUSMALLINT column, SQLSMALLINT targetType, std::string& value);
     bool ReadPart(SQLUSMALLINT column, SQLSMALLINT targetType, std::string& value, bool& isNull);
@@ -90,6 +100,8 @@ private:
     };
     std::vector<ColumnRead> m_reads;
     std::vector<char> m_buffer;
+    CBoundRowset m_bound;
+    bool m_positioned = false;  // SQLSetPos done for the current row of the rowset
     bool m_eof = true;
     bool m_bof = true;
     int m_rowsetSize = 1;

@@ -16,6 +16,32 @@ TEST(TreeEntry, NewEntryHasEmptyTexts) {
     EXPECT_EQ(entry.tooltip, "");
 }
 
+// Texts of up to seven bytes stay in the object, longer ones get a block: both must keep every
+// byte (a zero byte too) through copies, moves and assignment from themselves.
+TEST(EntryText, KeepsEveryByteInBothForms) {
+    const std::string texts[] = {"", "a", "F000123", "F0001234", std::string("a\0b", 3),
+                                 std::string("1234567\0", 8), "Folder number 12345", std::string(70000, 'x')};
+    for (const std::string& text : texts) {
+        CEntryText entry(text);
+        EXPECT_EQ(entry.size(), text.size());
+        EXPECT_TRUE(entry == text) << text.size();
+        EXPECT_EQ(entry.empty(), text.empty());
+        CEntryText copy = entry;
+        CEntryText moved = std::move(copy);
+        EXPECT_TRUE(moved == text);
+        EXPECT_TRUE(copy.empty()) << "a moved-from text is empty";
+        const CEntryText& same = moved;
+        moved = same;
+        moved = moved.View().substr(moved.size() / 2);  // its own bytes
+        EXPECT_TRUE(moved == text.substr(text.size() / 2)) << text.size();
+        EXPECT_EQ(std::string(entry), text);
+        for (const std::string& other : texts) {
+            entry = other;
+            EXPECT_TRUE(entry == other) << text.size() << " then " << other.size();
+        }
+    }
+}
+
 struct RowCase {
     const char* cabinet;
     const char* noChildren;
@@ -59,6 +85,18 @@ std::unique_ptr<CTreeEntry> Folder(int cabinetId, const char* code) {
     auto entry = std::make_unique<CTreeEntry>(MakeFolderEntry("0", code, code, "0"));
     entry->cabinetId = cabinetId;
     return entry;
+}
+
+// The window thread reads objects while later rows are appended: an append never moves one.
+TEST(TreeEntryArray, ObjectsStayWhereTheyAreWhileTheArrayGrows) {
+    CTreeEntryArray folders;
+    folders.Append(Folder(1, "first"));
+    const CTreeEntry* first = folders.At(0);
+    for (int i = 1; i < 20000; ++i) folders.Append(MakeFolderEntry("2", "F" + std::to_string(i), "Folder", "0"));
+    EXPECT_EQ(folders.At(0), first);
+    EXPECT_EQ(first->code, "first");
+    EXPECT_EQ(folders.At(19999)->code, "F19999");
+    EXPECT_EQ(folders.At(19999)->index, 19999);
 }
 
 TEST(TreeEntryArray, AppendGivesEachObjectItsPosition) {

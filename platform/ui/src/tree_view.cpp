@@ -1,6 +1,8 @@
 #include "ui/tree_view.h"
 
 #include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -25,6 +27,11 @@ struct TreeView::Node {
   Node* next = nullptr;
   Node* prev = nullptr;
   std::string text;
+  // The text's width in the tree's font number text_width_font, measured when a row is laid
+  // out; -1 until then and after the text changes. Painting lays out every row shown, and
+  // measuring a text is most of the cost of a row.
+  mutable int text_width = -1;
+  mutable unsigned text_width_font = 0;
   int image = 0;
   int selected_image = 0;
   TreeItemData data = 0;
@@ -142,10 +149,24 @@ TreeItem TreeView::InsertItem(const TreeInsert& insert) {
   node->data = insert.data;
   node->children = insert.children;
   Node* n = node.get();
+  const bool parent_had_button = parent != root_.get() && HasButton(parent);
   nodes_.emplace(n->handle, std::move(node));
   Link(n, parent, after);
-  RowsChanged();
+  // Below a collapsed item the rows stay as they are: only the parent's button may appear.
+  // A fill of thousands of items under collapsed ones then costs no layout and no repaint.
+  if (RowShown(n)) {
+    RowsChanged();
+  } else if (RowShown(parent) && HasButton(parent) != parent_had_button) {
+    RepaintRows();
+  }
   return TreeItem(n->handle);
+}
+
+bool TreeView::RowShown(const Node* n) const {
+  for (const Node* p = n->parent; p && p != root_.get(); p = p->parent) {
+    if (!p->expanded) return false;
+  }
+  return true;
 }
 
 TreeItem TreeView::InsertItem(const std::string& text, TreeItem parent, TreeItem insert_after) {
@@ -335,6 +356,7 @@ bool TreeView::SetItemText(TreeItem item, const std::string& text) {
   Node* n = Find(item);
   if (!n) return false;
   n->text = text;
+  n->text_width = -1;
   update();
   return true;
 }
@@ -543,7 +565,13 @@ void TreeView::RowsChanged() {
         },
         Qt::QueuedConnection);
   }
-  update();
+  RepaintRows();
+}
+
+void TreeView::RepaintRows() {
+  // The rows only: the scroll bar repaints itself when its range or position changes, and
+  // drawing it again with every change of the rows would cost more than the rows themselves.
+  InvalidateRect(GetClientRect());
 }
 
 unsigned TreeView::GetVisibleCount() const {
@@ -570,7 +598,8 @@ void TreeView::UpdateScrollBar() {
   const int max_top = std::max(0, rows - full);
   top_row_ = std::clamp(top_row_, 0, max_top);
   const bool needed = IsWindow() && rows > full && full > 0;
-  if (needed != !vscroll_->isHidden()) {
+  const bool shown_or_hidden = needed != !vscroll_->isHidden();
+  if (shown_or_hidden) {
     vscroll_->setVisible(needed);
     SetScrollBarSpace(needed ? kScrollBarWidth : 0, 0);
   }
@@ -583,7 +612,11 @@ void TreeView::UpdateScrollBar() {
     vscroll_->setSingleStep(1);
     vscroll_->setValue(top_row_);
   }
-  update();
+  if (shown_or_hidden) {
+    update();
+  } else {
+    RepaintRows();
+  }
 }
 
 bool TreeView::EnsureVisible(TreeItem item) {
@@ -615,6 +648,11 @@ bool TreeView::SelectSetFirstVisible(TreeItem item) {
 }
 
 // --- geometry --------------------------------------------------------------------------------
+
+void TreeView::SetFont(const Font& font, bool redraw) {
+  ++font_number_;  // every text is measured again
+  Window::SetFont(font, redraw);
+}
 
 int TreeView::GetItemHeight() const {
   const QFontMetrics fm(ToQFont(GetFont()));
@@ -659,8 +697,11 @@ TreeView::RowLayout TreeView::Layout(const Node* n, int row) const {
     l.icon = {x, y, x + s.cx, y + s.cy};
     x += s.cx + 1;
   }
-  const QFontMetrics fm(ToQFont(GetFont()));
-  l.label = {x, top, x + fm.horizontalAdvance(ToQString(n->text)) + 4, top + h};
+  if (n->text_width < 0 || n->text_width_font != font_number_) {
+    n->text_width = QFontMetrics(ToQFont(GetFont())).horizontalAdvance(ToQString(n->text));
+    n->text_width_font = font_number_;
+  }
+  l.label = {x, top, x + n->text_width + 4, top + h};
   return l;
 }
 
@@ -742,16 +783,19 @@ void TreeView::DrawItem(DC& dc, Node* n, int row) {
   if (GetStyle() & TVS_HASLINES) {
     const COLORREF ink = RGB(128, 128, 128);
     const int root_column = (GetStyle() & TVS_LINESATROOT) ? 1 : 0;
+    // The dots of the row's lines are drawn in one call: one call a dot cost more than the
+    // rest of the row.
+    QPolygon dots;
     auto vline = [&](int x, int y0, int y1) {
       for (int y = y0; y < y1; ++y) {
-        if ((x + y) % 2 == 0) dc.SetPixel(x, y, ink);
+        if ((x + y) % 2 == 0) dots << QPoint(x, y);
       }
     };
     const int own_column = info.level + root_column - 1;
     if (own_column >= 0) {
       const int cx = own_column * indent_ + indent_ / 2;
       for (int x = cx; x < l.indent_right; ++x) {
-        if ((x + mid_y) % 2 == 0) dc.SetPixel(x, mid_y, ink);
+        if ((x + mid_y) % 2 == 0) dots << QPoint(x, mid_y);
       }
       const bool first_root = n->parent == root_.get() && !n->prev;
       vline(cx, first_root ? mid_y : l.row.top, n->next ? l.row.bottom : mid_y + 1);
@@ -760,6 +804,14 @@ void TreeView::DrawItem(DC& dc, Node* n, int row) {
     for (const Node* a = n->parent; a && a != root_.get(); a = a->parent) {
       const int column = Level(a) + root_column - 1;
       if (column >= 0 && a->next) vline(column * indent_ + indent_ / 2, l.row.top, l.row.bottom);
+    }
+    if (!dots.isEmpty()) {
+      QPainter& painter = dc.painter();
+      painter.save();
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setPen(QPen(ToQColor(ink), 0));
+      painter.drawPoints(dots);
+      painter.restore();
     }
   }
   if (l.has_button) {

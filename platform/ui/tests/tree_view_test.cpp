@@ -373,6 +373,77 @@ TEST_F(TreeFixture, RowsScrollIntoViewAndTheScrollBarTakesClientSpace) {
   EXPECT_EQ(tree.GetClientRect().Width(), 200);
 }
 
+TEST_F(TreeFixture, ItemsBelowACollapsedItemRepaintOnlyWhenItsButtonAppears) {
+  struct CountingTree : TreeView {
+    int drawn = 0;
+    bool OnDrawItem(DC&, TreeItemPaint&) override {
+      ++drawn;
+      return false;
+    }
+  } counting;
+  ASSERT_TRUE(counting.Create(&parent, Rect(0, 0, 150, 100), 4, WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS));
+  const TreeItem closed = counting.InsertItem("closed");
+  const TreeItem marked = counting.InsertItem("marked", TVI_ROOT);
+  counting.SetChildIndicator(marked, ChildIndicator::Yes);
+  testing::Pump();
+  ASSERT_GT(counting.drawn, 0) << "the tree paints at all";
+
+  struct Step {
+    const char* what;
+    TreeItem parent;
+    int items;
+    bool repaints;
+  };
+  const Step steps[] = {
+      {"the first child gives the item its button", closed, 1, true},
+      {"more children change nothing shown", closed, 300, false},
+      {"an item that already shows a button", marked, 50, false},
+  };
+  for (const Step& step : steps) {
+    counting.drawn = 0;
+    for (int i = 0; i < step.items; ++i) counting.InsertItem("child", step.parent);
+    testing::Pump();
+    EXPECT_EQ(counting.drawn > 0, step.repaints) << step.what;
+  }
+  EXPECT_TRUE(counting.ItemHasChildren(closed));
+  EXPECT_EQ(counting.GetNextVisibleItem(closed), marked) << "the children have no rows";
+
+  counting.drawn = 0;
+  ASSERT_TRUE(counting.Expand(closed, TVE_EXPAND));
+  testing::Pump();
+  EXPECT_GT(counting.drawn, 0);
+  EXPECT_EQ(counting.GetNextVisibleItem(closed), counting.GetChildItem(closed));
+  const TreeItem grandchild_parent = counting.GetChildItem(closed);
+  counting.drawn = 0;
+  counting.InsertItem("shown", closed, TVI_FIRST);
+  testing::Pump();
+  EXPECT_GT(counting.drawn, 0) << "an item below an expanded one has a row";
+  EXPECT_EQ(counting.GetItemText(counting.GetNextVisibleItem(closed)), "shown");
+  counting.drawn = 0;
+  counting.InsertItem("deep", grandchild_parent);
+  testing::Pump();
+  EXPECT_GT(counting.drawn, 0) << "its collapsed parent gets a button";
+}
+
+// Label widths are measured once and kept: a new text or a new font must measure again.
+TEST_F(TreeFixture, TheLabelFollowsItsTextAndTheFont) {
+  const TreeItem item = Add("short");
+  auto width = [&] {
+    Rect label;
+    EXPECT_TRUE(tree.GetItemRect(item, &label, true));
+    return label.Width();
+  };
+  const int first = width();
+  EXPECT_EQ(width(), first);
+  tree.SetItemText(item, "a good deal longer than before");
+  const int longer = width();
+  EXPECT_GT(longer, first);
+  Font big = tree.GetFont();
+  big.height *= 3;
+  tree.SetFont(big);
+  EXPECT_GT(width(), longer);
+}
+
 TEST_F(TreeFixture, OwnerDrawingSeesEachVisibleItemAndCanChangeItsColours) {
   struct PaintedTree : TreeView {
     std::vector<std::string> drawn;

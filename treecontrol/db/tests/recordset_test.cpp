@@ -140,6 +140,61 @@ TEST_P(FieldTextTest, RunQueryGivesRecordsetsOnlyForResultsWithColumns) {
     EXPECT_EQ(failures, 1);
 }
 
+// Rows are fetched ten at a time into column buffers where the driver allows: a value longer
+// than its buffer, a NULL and bytes anywhere in a rowset, and rows across rowset boundaries must
+// read as they are stored, in order.
+class RowsetTest : public DatabaseTest {};
+
+TEST_P(RowsetTest, FieldsLongerThanTheirBufferNullsAndBytesReadWholeInEveryRowOfARowset) {
+    const char* blob = IsPostgreSQL() ? "BYTEA" : "BLOB";
+    // SQLite keeps a text longer than the declared length; PostgreSQL gets TEXT for it.
+    const char* shortText = IsPostgreSQL() ? "TEXT" : "VARCHAR(8)";
+    Execute(std::string("CREATE TABLE rowset_rows (n INTEGER, t ") + shortText + ", b " + blob + ", c VARCHAR(12))");
+    constexpr int kRows = 27;
+    std::vector<std::string> texts;
+    for (int n = 0; n < kRows; ++n) {
+        // Rows 3, 10, 17 and 24: a text past every first read; 5, 15 and 25: NULL.
+        std::string text = n % 7 == 3 ? std::string(5000 + n, static_cast<char>('a' + n % 26)) + "|end"
+                                      : "row " + std::to_string(n);
+        const bool null = n % 10 == 5;
+        texts.push_back(null ? "" : text);
+        const std::string bytes = n % 4 == 1 ? (IsPostgreSQL() ? "decode('00ff10', 'hex')" : "x'00FF10'") : "NULL";
+        Execute("INSERT INTO rowset_rows VALUES (" + std::to_string(n) + ", " + (null ? "NULL" : "'" + text + "'") +
+                ", " + bytes + ", 'c" + std::to_string(n) + "')");
+    }
+    auto rs = connection_.NewRecordset();
+    ASSERT_TRUE(rs->OpenSql("SELECT n, t, b, c FROM rowset_rows ORDER BY n"));
+    int n = 0;
+    for (; !rs->IsEOF(); rs->MoveNext(), ++n) {
+        ASSERT_LT(n, kRows);
+        EXPECT_EQ(rs->GetFieldText(0), std::to_string(n));
+        const std::string text = rs->GetFieldText(1);
+        EXPECT_EQ(text.size(), texts[static_cast<std::size_t>(n)].size()) << "row " << n;
+        EXPECT_TRUE(text == texts[static_cast<std::size_t>(n)]) << "row " << n;
+        EXPECT_EQ(rs->GetFieldText(2), n % 4 == 1 ? "0x00FF10" : "") << "row " << n;
+        EXPECT_EQ(rs->GetFieldText(3), "c" + std::to_string(n)) << "row " << n;
+    }
+    EXPECT_EQ(n, kRows);
+    EXPECT_FALSE(rs->IsBOF());
+}
+
+TEST_P(RowsetTest, ARowsetOfOneAndTheDefaultReadTheSameRows) {
+    Execute("CREATE TABLE rowset_rows (n INTEGER, t VARCHAR(20))");
+    for (int n = 0; n < 23; ++n) Execute("INSERT INTO rowset_rows VALUES (" + std::to_string(n) + ", 't" + std::to_string(n) + "')");
+    for (int rowset : {1, 10, 7}) {
+        CRecordsetEx rs(&connection_.Database());
+        rs.SetRowsetSize(rowset);
+        ASSERT_TRUE(rs.OpenSql("SELECT n, t FROM rowset_rows ORDER BY n"));
+        std::string read;
+        for (; !rs.IsEOF(); rs.MoveNext()) read += rs.GetFieldText(0) + "=" + rs.GetFieldText(1) + ";";
+        std::string expected;
+        for (int n = 0; n < 23; ++n) expected += std::to_string(n) + "=t" + std::to_string(n) + ";";
+        EXPECT_EQ(read, expected) << "rowset size " << rowset;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RowsetTest, dbtest::kBothDrivers, dbtest::DriverName);
+
 INSTANTIATE_TEST_SUITE_P(Drivers, FieldTextTest, dbtest::kBothDrivers, dbtest::DriverName);
 
 TEST(ColumnTextLength, LeavesRoomForSignPointAndTerminator) {

@@ -219,6 +219,8 @@ class TreeView : public Window {
   ImageList* SetImageList(ImageList* images);
   ImageList* GetImageList() const { return images_; }
 
+  void SetFont(const Font& font, bool redraw = true) override;
+
  protected:
   // Owner painting: called for each item about to be drawn (it must not change the tree).
   // Return true when the override drew the whole row itself; otherwise the default drawing
@@ -247,11 +249,14 @@ class TreeView : public Window {
   TreeItem HandleOf(const Node* n) const;
   std::uint32_t NewHandle();
   bool HasButton(const Node* n) const;
+  // Whether the item has a row: every item above it is expanded.
+  bool RowShown(const Node* n) const;
   int Level(const Node* n) const;
   RowLayout Layout(const Node* n, int row) const;
   const std::vector<Node*>& Rows() const;
   int RowOf(const Node* n) const;
   void RowsChanged();
+  void RepaintRows();
   void UpdateScrollBar();
   void ScrollTo(int top_row);
   bool ExpandNode(Node* n, std::uint32_t action, bool by_user);
@@ -276,6 +281,7 @@ class TreeView : public Window {
   mutable bool rows_dirty_ = true;
   bool layout_pending_ = false;
   QScrollBar* vscroll_ = nullptr;
+  unsigned font_number_ = 0;  // counts SetFont calls: texts measured in an older font are measured again
 };
 
 }  // namespace ui
