@@ -4,6 +4,7 @@
 #include "fax/fax_file.h"
 #include "fax/print_capture.h"
 #include "kill_rounds.h"
+#include "letter_scan.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -17,29 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A 300 dpi letter-size scan with a black box.
-void write_scan(const std::string& path) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    const int w = 2550, h = 3300;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
-    std::vector<unsigned char> line(static_cast<std::size_t>((w + 7) / 8));
-    for (int y = 0; y < h; ++y) {
-        std::fill(line.begin(), line.end(), 0);
-        if (y >= 300 && y < 600)
-            for (int x = 300; x < 900; ++x) line[static_cast<std::size_t>(x >> 3)] |= static_cast<unsigned char>(0x80 >> (x & 7));
-        TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0);
-    }
-    TIFFClose(tif);
-}
-
 std::vector<std::string> visible_files(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& name : os_test::folder_entries(folder.string()))
@@ -51,7 +29,7 @@ TEST(PrintCaptureKill, AKilledCaptureLeavesNoCutFaxFileAndTheNextOneFinishesTheJ
     os_test::TempFolder dir;
     os_test::ScopedEnv desktop("CORVANE_DESKTOP_DIR", dir / "desktop");
     const std::string scan = dir / "scan.tif";
-    write_scan(scan);
+    write_letter_scan(scan);
     const fs::path spool = fax::printer_spool_folder("Kill Fax");
     std::string job;
 

@@ -2,6 +2,7 @@
 // writer, a TIFF scan, a text file), the capture turns them into fax files with its two events.
 #include "fax/fax_file.h"
 #include "fax/print_capture.h"
+#include "letter_scan.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -60,28 +61,6 @@ void write_pdf(const std::string& path, int pages) {
     }
 }
 
-void write_g4(const std::string& path) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    const int w = 2550, h = 3300;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
-    std::vector<unsigned char> line(static_cast<std::size_t>((w + 7) / 8));
-    for (int y = 0; y < h; ++y) {
-        std::fill(line.begin(), line.end(), 0);
-        if (y >= 300 && y < 600)
-            for (int x = 300; x < 900; ++x) line[static_cast<std::size_t>(x >> 3)] |= static_cast<unsigned char>(0x80 >> (x & 7));
-        TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0);
-    }
-    TIFFClose(tif);
-}
-
 double box_black(const fax::FaxPage& page) {
     long black = 0, all = 0;
     for (int y = static_cast<int>(1.1 * 196); y < static_cast<int>(1.9 * 196); ++y)
@@ -121,7 +100,7 @@ protected:
 
 TEST_F(PrintCaptureTest, JobsFromTheCommandBecomeFaxFilesInOrderWithBothEvents) {
     write_pdf(dir / "report.pdf", 2);
-    write_g4(dir / "scan.TIF");
+    write_letter_scan(dir / "scan.TIF");
     os_test::write_text(dir / "note.txt", "A printed note\f and its second page\n");
     const CommandRun run = print_command({"--printer", "Test Fax", QString::fromStdString(dir / "report.pdf"),
                                    QString::fromStdString(dir / "scan.TIF"), QString::fromStdString(dir / "note.txt")},
