@@ -40,6 +40,9 @@ TIFF* open_tiff(const std::string& path, const char* mode, TiffMessages& message
   }
   TIFFOpenOptionsSetErrorHandlerExtR(options, on_error, &messages);
   TIFFOpenOptionsSetWarningHandlerExtR(options, on_warning, &messages);
+  // libtiff sizes its buffers from the tags; a page of many wide samples could make it ask for
+  // gigabytes. The largest page (200 megapixels in RGBA, 800 MB) needs far less than this.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t{2} << 30);
   TIFF* tiff = TIFFOpenExt(path.c_str(), mode, options);
   TIFFOpenOptionsFree(options);
   if (tiff == nullptr && messages.error.empty()) messages.error = "not a valid TIFF file";

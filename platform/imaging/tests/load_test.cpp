@@ -3,6 +3,8 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "image_checks.h"
@@ -349,3 +351,40 @@ TEST(BmpRunLength, Rle8RowsAreDecodedBottomUp) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's runtime calls these hooks on every allocation and free.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t), void (*free_hook)(const volatile void*));
+namespace {
+std::size_t largest_allocation = 0;
+void note_allocation(const volatile void*, std::size_t size) {
+  largest_allocation = std::max(largest_allocation, size);
+}
+void ignore_free(const volatile void*) {}
+}  // namespace
+#endif
+
+// Inputs the fuzzers found (regression-* in a reader's fuzz corpus): each loads or fails with an
+// error text, without asking for more than the largest page needs.
+TEST(FuzzRegressions, LoadOrFailWithinTheLargestPagesMemory) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "allocations are watched through AddressSanitizer's hooks";
+#else
+  int seen = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(CORV_IMAGING_FUZZ_CORPUS)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      if (entry.path().filename().string().rfind("regression-", 0) != 0) continue;
+      SCOPED_TRACE(entry.path().string());
+      ++seen;
+      largest_allocation = 0;
+      __sanitizer_install_malloc_and_free_hooks(note_allocation, ignore_free);
+      imaging::LoadResult loaded = Image::load(entry.path().string());
+      __sanitizer_install_malloc_and_free_hooks(nullptr, nullptr);
+      EXPECT_TRUE(loaded || !loaded.error.empty());
+      EXPECT_LE(largest_allocation, std::size_t{2} << 30);
+    }
+  }
+  EXPECT_GE(seen, 3);
+#endif
+}
