@@ -1,5 +1,5 @@
-// The merge's database-loss tests run on a PostgreSQL cluster of their own, which they kill and
-// start again; the shared cluster of scripts/pg-start is never touched.
+// The database-loss test programs run on a PostgreSQL cluster of their own, which they kill and start
+// again; the shared cluster of scripts/pg-start is never touched.
 #include <gtest/gtest.h>
 
 #include <QApplication>
