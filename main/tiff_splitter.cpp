@@ -857,9 +857,11 @@ class PageWorker {
 // pages on disk are always the first ones.
 class PageWorkers {
  public:
-  // Two workers beside the thread that names the pages keep it busy; a third adds only
-  // contention. Batches make handing pages over cost little beside the pages themselves.
-  static constexpr unsigned most_workers = 2;
+  // Three workers beside the thread that names the pages keep it busy (on eight cores a
+  // 500-page fax takes 25 ms with two, 21 ms with three, and no less with four); more only
+  // contend for the folder the pages go to. Batches make handing pages over cost little
+  // beside the pages themselves.
+  static constexpr unsigned most_workers = 3;
   static constexpr std::size_t batch_size = 16;
   static constexpr std::size_t batches_ahead = 4;  // written, waiting for their pages' names
 

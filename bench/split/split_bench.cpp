@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double ratio_limit = 1.1;
+constexpr double ratio_limit = 0.7;
 
 struct Options {
   int repetitions = 15;
@@ -210,7 +210,7 @@ int main(int argc, char** argv) {
                   d.title, d.pages, static_cast<double>(fs::file_size(input)) / 1e6,
                   f.split_tif.wall_ms, f.tiffsplit.wall_ms, ratio, f.split_tif.cpu_ms,
                   f.tiffsplit.cpu_ms, f.split_tif.cpu_ms / f.tiffsplit.cpu_ms,
-                  ratio <= ratio_limit ? "" : "  (above 1.1)");
+                  ratio <= ratio_limit ? "" : "  (above 0.7)");
       std::fflush(stdout);
       fs::remove(input);
     }
