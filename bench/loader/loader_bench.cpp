@@ -263,6 +263,9 @@ void MeasureTimes(const Source& source, int repetitions, Figures& figures) {
         int rows = 0;
         loaderTimes.push_back(Seconds([&] { rows = loader.Fill(); }));
         if (rows != kRows) throw std::runtime_error("the loader delivered " + std::to_string(rows) + " rows");
+        // The fill is complete when the window has its last batch; the loader thread may still
+        // be closing its statement, which must not run beside the plain loop's turn.
+        loader.connection.CancelLoader();
         plainTimes.push_back(Seconds([&] { rows = plain.Fetch(); }));
         if (rows != kRows) throw std::runtime_error("the plain loop read " + std::to_string(rows) + " rows");
     }
@@ -320,12 +323,13 @@ int main(int argc, char** argv) {
             std::printf("%-11s %10.1f %10.1f %7.2f %12.1f %12.1f %10.2f %14.1f %14.1f\n", source.name.c_str(),
                         f.loaderSeconds * 1000, f.plainSeconds * 1000, ratio, f.loaderBest * 1000, f.plainBest * 1000,
                         f.loaderBest / f.plainBest, double(f.loaderPeak) / kRows, double(f.plainPeak) / kRows);
-            if (ratio > 1.3) verdict = 1;
+            if (ratio > 1.05) verdict = 1;
+            if (f.loaderPeak > 1.5 * f.plainPeak) verdict = 1;
         } catch (const std::exception& error) {
             std::printf("%-11s failed: %s\n", source.name.c_str(), error.what());
             verdict = 1;
         }
     }
-    if (verdict) std::printf("\nthe loader took more than 1.3 times the plain loop's time\n");
+    if (verdict) std::printf("\nthe loader took more than 1.05 times the plain loop's time, or more than 1.5 times its memory a row\n");
     return verdict;
 }

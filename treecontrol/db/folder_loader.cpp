@@ -99,14 +99,20 @@ void CDbConnection::LoadFolders(unsigned number) {
         if (!m_ownRecordset || !IsConnected()) {
             throw CDbException(CDbException::kNotConnected, "The database is not open.", "");
         }
+        bool open = false;  // a statement whose rows are all read
         for (const auto& element : m_statements) {
             if (Cancelled()) break;
             const std::string_view sql = StatementText(element);
             if (sql.empty()) continue;
+            if (open) CloseRecordset();
+            open = false;
             if (!m_ownRecordset->OpenSql(sql)) continue;
+            open = true;
             if (!Cancelled()) ReadStatementRows(run);
-            CloseRecordset();
         }
+        // The last statement is closed once the window has the final batch: a driver that
+        // holds the whole result frees it there, which takes as long as reading a good part of
+        // it, and the tree is complete without waiting for that.
         if (!Cancelled()) {
             PostFolderBatch(run, FolderBatchKind::Final);
             end = FolderBatchKind::Final;
