@@ -32,7 +32,8 @@ using samples::testing::Driver;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTreeNodes = bench_tree::kCabinets + bench_tree::kFolders;
-constexpr double kExpansionRatioLimit = 1.5;
+constexpr double kExpansionRatioLimit = 1.1;
+constexpr double kWholeTreeRatioLimit = 2.0;  // the tree placed after the Requery call returns
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
@@ -185,10 +186,15 @@ int main(int argc, char** argv) {
             PrintRow("first folders, after the call", Median(Minus(t.firstRows, t.requery)), Median(t.plainFirstRow));
             PrintRow("whole tree, after the call", Median(Minus(t.wholeTree, t.requery)), Median(t.plainAll));
             const double expansion = Median(t.expand) / Median(t.plainExpand);
+            const double wholeTree = Median(Minus(t.wholeTree, t.requery)) / Median(t.plainAll);
             PrintRow("expansion of 5000 documents", Median(t.expand), Median(t.plainExpand));
             std::printf("  %-34s %10.1f\n", "Requery call (window thread busy)", Median(t.requery) * 1000);
             std::printf("  %-34s %10.1f   (worst %.1f)\n", "longest event gap while loading",
                         Median(t.loadingGap) * 1000, *std::max_element(t.loadingGap.begin(), t.loadingGap.end()) * 1000);
+            if (wholeTree > kWholeTreeRatioLimit) {
+                std::printf("  the tree took more than %.1f times the plain loop's time after the call\n", kWholeTreeRatioLimit);
+                verdict = 1;
+            }
             if (expansion > kExpansionRatioLimit) {
                 std::printf("  the expansion took more than %.1f times the plain loop's time\n", kExpansionRatioLimit);
                 verdict = 1;

@@ -29,9 +29,11 @@ public:
     static constexpr unsigned kQueryTimeoutSeconds = 30;
     static constexpr int kFirstBatchSize = 100;
     static constexpr int kNextBatchSize = 10;
-    // Batches that may wait for their answer at once before the loader stops reading (some 700
-    // rows). Waiting for each answer before reading on would time the window thread's wake-ups.
-    static constexpr int kMaxUnansweredBatches = 64;
+    // Batches that may wait for their answer at once before the loader stops reading (some
+    // 2,600 rows, about 130 kB). Waiting for each answer before reading on would time the window
+    // thread's wake-ups, and with fewer the loader stops whenever the window paints: 64 batches
+    // made the fill of 10,000 folders take half as long again.
+    static constexpr int kMaxUnansweredBatches = 256;
 
     // A read-only connection asks the driver for read-only access and, on SQLite and
     // PostgreSQL, makes the database itself refuse every write on it (query-only mode,

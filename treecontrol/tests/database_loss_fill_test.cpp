@@ -35,7 +35,7 @@ using samples::testing::TableLock;
 using shell_test::HostedControl;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFolders = 3000;
+constexpr int kFolders = 5000;
 const char* const kFolderStatement = "SELECT cabinet_id, code, label, leaf_flag FROM tzo_folder ORDER BY code";
 
 class FillLoss : public tree_loss_test::LossTest {
