@@ -5,6 +5,9 @@
 #include "tiff_handle.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace fax::detail {
@@ -152,15 +155,38 @@ private:
     }
 
     static constexpr int kBand = 64;
+    // The most bytes a band of RGBA rows may take.
+    static constexpr std::size_t kMostBandBytes = std::size_t{256} << 20;
+
+    // Rows read at a time through the RGBA interface: at least kBand, and whole strips (or rows
+    // of tiles). Each call decodes every strip it touches from the strip's start, into a buffer
+    // of the strip's size that it allocates and clears, so a band that cut strips would decode
+    // and clear a tall strip again for every band: a page of one 12,000-row strip took minutes.
+    int rgba_band_rows() {
+        TIFF* tif = tiff_.get();
+        uint32_t unit = 0;
+        if (TIFFIsTiled(tif))
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
+        else
+            TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
+        const std::uint64_t unit_rows = std::clamp<std::uint64_t>(unit, 1, static_cast<std::uint64_t>(height_));
+        const std::uint64_t rows = unit_rows * ((kBand + unit_rows - 1) / unit_rows);
+        if (rows * static_cast<std::uint64_t>(width_) * sizeof(uint32_t) > kMostBandBytes)
+            throw FileError(path_ + ": page " + std::to_string(page_) +
+                            " is too large to read: one strip or row of tiles holds more than " +
+                            std::to_string(kMostBandBytes / sizeof(uint32_t) / 1000000) + " million pixels");
+        return static_cast<int>(rows);
+    }
 
     void begin_rgba() {
         char message[1024] = "";
+        band_rows_ = rgba_band_rows();
         if (!TIFFRGBAImageOK(tiff_.get(), message) || !TIFFRGBAImageBegin(&rgba_, tiff_.get(), 0, message))
             throw FileError(path_ + ": page " + std::to_string(page_) + " is of a kind that cannot be read (" + message + ")");
         rgba_open_ = true;
         rgba_.req_orientation = ORIENTATION_TOPLEFT;
-        band_.assign(static_cast<std::size_t>(width_) * kBand, 0);
-        band_start_ = -kBand;
+        band_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(band_rows_), 0);
+        band_start_ = -band_rows_;
     }
 
     void end_rgba() {
@@ -169,9 +195,9 @@ private:
     }
 
     void read_rgba_row(std::uint8_t* grey) {
-        if (row_ >= band_start_ + kBand) {
+        if (row_ >= band_start_ + band_rows_) {
             band_start_ = row_;
-            const int rows = std::min(kBand, height_ - row_);
+            const int rows = std::min(band_rows_, height_ - row_);
             rgba_.row_offset = row_;
             rgba_.col_offset = 0;
             if (!TIFFRGBAImageGet(&rgba_, band_.data(), static_cast<uint32_t>(width_), static_cast<uint32_t>(rows)))
@@ -198,6 +224,7 @@ private:
     bool rgba_open_ = false;
     std::vector<uint32_t> band_;
     int band_start_ = 0;
+    int band_rows_ = kBand;
 };
 
 } // namespace

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -58,6 +61,11 @@ std::vector<FoundCase> found_cases() {
         // 5 GB for it.
         {"TiffWithThousandsOfSamplesAPixel", "samples.fmf",
          from_corpus("fax_file_fuzz/regress-2001-samples-a-pixel.fmf"), false, 0, "page 1"},
+        // One LZW strip of 12,184 rows of 100 16-bit samples: read 64 rows at a time, libtiff
+        // decoded the strip from its start and cleared a buffer of its 97 MB for every band
+        // (over a minute); it is now read in one band.
+        {"TiffWithOneTallStripReadThroughRgba", "tall.fmf",
+         from_corpus("fax_file_fuzz/regress-one-tall-strip-read-by-bands.fmf"), false, 0, "damaged page directory"},
         // The resolution faults on a whole page: taken as 200 dpi, the page's 11 inches are 2156 rows.
         {"ScanWithResolutionTagsNearZero", "tiny.tif",
          [](const std::string& p) { write_page_with_resolution(p, 1e-5f, 1e-5f); }, true, 2156, ""},
@@ -88,6 +96,21 @@ TEST_P(FoundByFuzzing, ImportsSanePagesOrNamesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FoundByFuzzing, ::testing::ValuesIn(found_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The tall strip above, read through libtiff's RGBA interface: every band of rows made libtiff
+// allocate and clear a buffer of the whole strip's 97 MB again, some 190 times. Counted in the
+// pages the process touched, which the machine's load does not change.
+TEST(FoundByFuzzing, ATallStripIsDecodedOnceNotOnceABand) {
+    os_test::TempFolder dir;
+    std::filesystem::copy_file(kCorpus + "/fax_file_fuzz/regress-one-tall-strip-read-by-bands.fmf", dir / "tall.fmf");
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    import_files(dir / "out.fmf", dir / "tall.fmf");
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const long touched_mb = (after.ru_minflt - before.ru_minflt) * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+    EXPECT_LT(touched_mb, 2000) << "the strip was decoded again for every band";
+}
 
 // A fax page of four G4-coded rows whose length tag then claims `rows` (one strip of every row,
 // as an unlimited RowsPerStrip gives).
