@@ -143,6 +143,27 @@ bool needs_word_prefix_normalising(const std::string& text) {
     return uses != declarations;
 }
 
+// The first text run (w:t) that holds markup: a run holds characters only, and one with
+// elements inside would be read as its first piece of text but written back whole, so that the
+// letter saved would not read as the letter merged.
+class MarkupInTextFinder : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() != pugi::node_element || std::string_view(node.name()) != "w:t") return true;
+        for (pugi::xml_node child : node.children()) {
+            if (child.type() == pugi::node_element) {
+                found_ = true;
+                return false;
+            }
+        }
+        return true;
+    }
+    bool found() const { return found_; }
+
+private:
+    bool found_ = false;
+};
+
 }  // namespace
 
 pugi::xml_parse_result parse_xml(pugi::xml_document& doc, const std::string& text) {
@@ -221,6 +242,12 @@ XmlPart& WordPackage::part(const std::string& name) {
         loaded->xml.traverse(normaliser);
         loaded->dirty = true;
     }
+    MarkupInTextFinder markup;
+    loaded->xml.traverse(markup);
+    if (markup.found())
+        throw AutomationError(ErrorNumber::CorruptFile,
+                              "The file \"" + display_name_ + "\" is damaged: its part \"" + name +
+                                  "\" has markup inside a text run (w:t).");
     return *(parts_[key] = std::move(loaded));
 }
 

@@ -56,6 +56,16 @@ TEST_F(LoadTest, BadTemplatesGetClearErrors) {
              make_zip(p, {{"[Content_Types].xml", kTypesWithMain}, {"word/document.xml", "<w:document><w:body>"}});
          },
          ErrorNumber::CorruptFile, "not well-formed XML"},
+        // A run with elements inside: read as its first piece of text, it was saved whole, and
+        // the letter written did not read as the letter merged.
+        {"markupintext.dot",
+         [](const fs::path& p) {
+             make_zip(p, {{"[Content_Types].xml", kTypesWithMain},
+                          {"word/document.xml",
+                           "<w:document><w:body><w:p><w:r><w:t>Dear [name]\t\t<w:jc w:val=\"start\"/>more</w:t>"
+                           "</w:r></w:p></w:body></w:document>"}});
+         },
+         ErrorNumber::CorruptFile, "has markup inside a text run (w:t)"},
         {"text.dot", [](const fs::path& p) { write_file(p, "Dear [name],\n"); }, ErrorNumber::NotADocument,
          "Office Open XML template"},
         {"rich.dot", [](const fs::path& p) { write_file(p, "{\\rtf1\\ansi Dear}"); }, ErrorNumber::NotADocument,
