@@ -155,13 +155,18 @@ private:
     }
 
     static constexpr int kBand = 64;
-    // The most bytes a band of RGBA rows may take.
-    static constexpr std::size_t kMostBandBytes = std::size_t{256} << 20;
+    // The most bytes a band of RGBA rows may take, and the most times one strip (or row of
+    // tiles) may be decoded when it does not fit one band.
+    static constexpr std::uint64_t kMostBandBytes = std::uint64_t{256} << 20;
+    static constexpr std::uint64_t kMostPassesPerStrip = 4;
 
-    // Rows read at a time through the RGBA interface: at least kBand, and whole strips (or rows
-    // of tiles). Each call decodes every strip it touches from the strip's start, into a buffer
-    // of the strip's size that it allocates and clears, so a band that cut strips would decode
-    // and clear a tall strip again for every band: a page of one 12,000-row strip took minutes.
+    // Rows read at a time through the RGBA interface: whole strips (or rows of tiles), at
+    // least kBand rows where strips are short. Each call decodes every strip it touches from
+    // the strip's start, into a buffer of the strip's size that it allocates and clears, so
+    // bands that cut a strip decode and clear it again for every band: a page of one
+    // 12,184-row strip read 64 rows at a time took minutes. A strip too tall for one band is
+    // read in the fewest bands that fit; one that would need more than kMostPassesPerStrip is
+    // refused.
     int rgba_band_rows() {
         TIFF* tif = tiff_.get();
         uint32_t unit = 0;
@@ -169,13 +174,18 @@ private:
             TIFFGetField(tif, TIFFTAG_TILELENGTH, &unit);
         else
             TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &unit);
-        const std::uint64_t unit_rows = std::clamp<std::uint64_t>(unit, 1, static_cast<std::uint64_t>(height_));
-        const std::uint64_t rows = unit_rows * ((kBand + unit_rows - 1) / unit_rows);
-        if (rows * static_cast<std::uint64_t>(width_) * sizeof(uint32_t) > kMostBandBytes)
+        const std::uint64_t height = static_cast<std::uint64_t>(height_);
+        const std::uint64_t unit_rows = std::clamp<std::uint64_t>(unit, 1, height);
+        const std::uint64_t row_bytes = static_cast<std::uint64_t>(width_) * sizeof(uint32_t);
+        const std::uint64_t most_rows = std::max<std::uint64_t>(kBand, kMostBandBytes / row_bytes);
+        if (unit_rows > kMostPassesPerStrip * most_rows)
             throw FileError(path_ + ": page " + std::to_string(page_) +
                             " is too large to read: one strip or row of tiles holds more than " +
-                            std::to_string(kMostBandBytes / sizeof(uint32_t) / 1000000) + " million pixels");
-        return static_cast<int>(rows);
+                            std::to_string(kMostPassesPerStrip * kMostBandBytes / sizeof(uint32_t) / 1000000) +
+                            " million pixels");
+        if (unit_rows > most_rows) return static_cast<int>(most_rows);
+        const std::uint64_t rows = unit_rows * ((kBand + unit_rows - 1) / unit_rows);
+        return static_cast<int>(std::min(rows, most_rows));
     }
 
     void begin_rgba() {
