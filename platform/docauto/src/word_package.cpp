@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 #include "docauto/error.h"
 
@@ -143,25 +144,42 @@ bool needs_word_prefix_normalising(const std::string& text) {
     return uses != declarations;
 }
 
-// The first text run (w:t) that holds markup: a run holds characters only, and one with
-// elements inside would be read as its first piece of text but written back whole, so that the
-// letter saved would not read as the letter merged.
-class MarkupInTextFinder : public pugi::xml_tree_walker {
+// Text runs (w:t) whose text is in more than one piece. A run holds characters only: a comment
+// or processing instruction inside one (not kept by the parser) leaves its text in pieces, and
+// an element inside one is not WordprocessingML at all. The run is read as its first piece but
+// written back whole, so such runs are made one piece (or, holding an element, refused) when a
+// part is loaded: the letter saved then reads as the letter merged.
+class TextRunPieces : public pugi::xml_tree_walker {
 public:
     bool for_each(pugi::xml_node& node) override {
         if (node.type() != pugi::node_element || std::string_view(node.name()) != "w:t") return true;
+        int pieces = 0;
         for (pugi::xml_node child : node.children()) {
             if (child.type() == pugi::node_element) {
-                found_ = true;
+                holds_markup_ = true;
                 return false;
             }
+            ++pieces;
         }
+        if (pieces > 1) in_pieces_.push_back(node);
         return true;
     }
-    bool found() const { return found_; }
+    bool holds_markup() const { return holds_markup_; }
+
+    // Joins the pieces of each run found into one; false when there was none.
+    bool join() {
+        for (pugi::xml_node run : in_pieces_) {
+            std::string text;
+            for (pugi::xml_node piece : run.children()) text += piece.value();
+            while (run.first_child()) run.remove_child(run.first_child());
+            run.append_child(pugi::node_pcdata).set_value(text.c_str());
+        }
+        return !in_pieces_.empty();
+    }
 
 private:
-    bool found_ = false;
+    bool holds_markup_ = false;
+    std::vector<pugi::xml_node> in_pieces_;
 };
 
 }  // namespace
@@ -242,12 +260,13 @@ XmlPart& WordPackage::part(const std::string& name) {
         loaded->xml.traverse(normaliser);
         loaded->dirty = true;
     }
-    MarkupInTextFinder markup;
-    loaded->xml.traverse(markup);
-    if (markup.found())
+    TextRunPieces runs;
+    loaded->xml.traverse(runs);
+    if (runs.holds_markup())
         throw AutomationError(ErrorNumber::CorruptFile,
                               "The file \"" + display_name_ + "\" is damaged: its part \"" + name +
                                   "\" has markup inside a text run (w:t).");
+    if (runs.join()) loaded->dirty = true;
     return *(parts_[key] = std::move(loaded));
 }
 

@@ -106,6 +106,23 @@ TEST_F(LoadTest, DocumentsThatCannotBeOpenedSaySo) {
     }
 }
 
+// A comment, a processing instruction or a CDATA section inside a text run leaves its text in
+// pieces. The run is its whole text: the placeholder in it is found and replaced, and the letter
+// saved reads as the letter merged.
+TEST_F(LoadTest, ARunInPiecesIsReadAsItsWholeText) {
+    const std::string body =
+        "<w:document><w:body><w:p><w:r><w:t>Dear <!-- a note -->[na<?x y?>me]<![CDATA[, & co]]></w:t></w:r></w:p>"
+        "</w:body></w:document>";
+    make_zip(path("pieces.dot"), {{"[Content_Types].xml", kTypesWithMain}, {"word/document.xml", body}});
+    Application app(options());
+    Document letter = app.documents().add(path("pieces.dot"));
+    EXPECT_EQ(letter.text(), "Dear [name], & co\r");
+    replace_everywhere(app, "[name]", "Ann");
+    EXPECT_EQ(letter.text(), "Dear Ann, & co\r");
+    letter.save_as(path("letter.docx"));
+    EXPECT_EQ(app.documents().open(path("letter.docx")).text(), "Dear Ann, & co\r");
+}
+
 TEST_F(LoadTest, DocumentFromTemplateIsADocxAndTheTemplateStaysAsItWas) {
     fs::path dot = write_template(TemplateBuilder().paragraph("Hello [name]"));
     std::string before = read_entry(dot, "[Content_Types].xml");
