@@ -347,7 +347,7 @@ void CNIVOR_TreeViewCtrl::RerunFolderStatement(ui::TreeItem cabinet, int cabinet
         if (!first && code == previousCode) continue;
         first = false;
         previousCode = code;
-        auto folder = std::make_unique<CTreeEntry>(MakeFolderEntry(rows->GetFieldText(0), std::move(code),
+        auto folder = std::make_unique<CTreeEntry>(MakeFolderEntry(rows->GetFieldText(0), code,
                                                                    rows->GetFieldText(2), rows->GetFieldText(3)));
         const int hasChildren = folder->hasChildren;
         std::string label = folder->label;

@@ -2,7 +2,7 @@
 
 #include "decimal_text.h"
 
-CTreeEntry MakeFolderEntry(std::string_view cabinetText, std::string code, std::string label,
+CTreeEntry MakeFolderEntry(std::string_view cabinetText, std::string_view code, std::string_view label,
                            std::string_view noChildrenText) {
     CTreeEntry entry;
     entry.cabinetId = DecimalTextToInt(cabinetText);

@@ -19,5 +19,5 @@ public:
 
 // A folder object from the first four columns of a folder statement's row: cabinet id (decimal
 // text), code, label, and "1" exactly when the folder has no children.
-CTreeEntry MakeFolderEntry(std::string_view cabinetText, std::string code, std::string label,
+CTreeEntry MakeFolderEntry(std::string_view cabinetText, std::string_view code, std::string_view label,
                            std::string_view noChildrenText);

@@ -99,7 +99,7 @@ void CDbConnection::LoadFolders(unsigned number) {
         if (!m_ownRecordset || !IsConnected()) {
             throw CDbException(CDbException::kNotConnected, "The database is not open.", "");
         }
-        bool open = false;  // a statement whose rows are all read
+        bool open = false;  // the statement opened last is not closed yet
         for (const auto& element : m_statements) {
             if (Cancelled()) break;
             const std::string_view sql = StatementText(element);
