@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace automation::detail {
@@ -20,15 +21,29 @@ void write_whole_file(const std::filesystem::path& path, const std::string& cont
     if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
     const std::filesystem::path temporary =
         path.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) fail(std::strerror(errno));
-        out << content;
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temporary, ec);
-            fail("write failed");
+    // Flushed to disk before the rename, so that after a power loss the name holds the old
+    // contents or the new ones, not an empty file.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fail(std::strerror(errno));
+    const char* data = content.data();
+    std::size_t left = content.size();
+    bool written = true;
+    while (written && left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            written = false;
+            break;
         }
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    written = written && ::fsync(fd) == 0;
+    const int failure = errno;
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+        std::filesystem::remove(temporary, ec);
+        fail(std::strerror(failure));
     }
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
