@@ -5,10 +5,15 @@
 
 std::string FormatDocDate(std::string_view text) {
     if (text.empty()) return "";
-    std::string date(text.substr(0, text.find(' ')));
-    std::replace(date.begin(), date.end(), '-', '/');
-    const std::string tail = date.size() > 5 ? date.substr(5) : std::string();
-    return tail + "/" + date.substr(0, 4);
+    // "yyyy-mm-dd ..." becomes "mm/dd/yyyy": the part after the year, a slash, the year.
+    const std::string_view date = text.substr(0, text.find(' '));
+    std::string formatted;
+    formatted.reserve(date.size() + 1);
+    if (date.size() > 5) formatted.append(date.substr(5));
+    formatted += '/';
+    formatted.append(date.substr(0, 4));
+    std::replace(formatted.begin(), formatted.end(), '-', '/');
+    return formatted;
 }
 
 std::string DocLabel(const std::string& serviceDate, const std::string& docDate,
