@@ -2,8 +2,10 @@
 // against a plain SQLExecDirect / SQLFetch / SQLGetData loop over the same statements, on
 // SQLite and on PostgreSQL when scripts/pg-start has it running. The base has 20 cabinets,
 // 10,000 folders and one folder of 5,000 documents. The control and the plain loop take turns;
-// the figures are medians. A 1 ms timer on the window thread notes the longest time the thread
-// processed no events while the fill loaded.
+// the figures are medians. The expansion, about 30 ms, is judged by the median of the ratios
+// within a turn, the side that expands first alternating from turn to turn, so that a slow
+// stretch of the machine falls on both sides of a ratio. A 1 ms timer on the window thread
+// notes the longest time the thread processed no events while the fill loaded.
 //
 //   bench_tree [--repetitions N]      (bench/tree/run builds it first)
 #include <QApplication>
@@ -40,6 +42,12 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) ratios.push_back(a[i] / b[i]);
+    return ratios;
 }
 
 std::vector<double> Minus(const std::vector<double>& a, const std::vector<double>& b) {
@@ -129,16 +137,26 @@ Turns Measure(const samples::testing::DataSource& source, int repetitions) {
         t.plainFirstRow.push_back(plainFill.firstRow);
         t.plainAll.push_back(plainFill.all);
 
-        const bench_tree::ExpandFigures expand = hosted.ExpandBigFolder();
-        if (expand.documents != bench_tree::kBigFolderDocuments)
-            throw std::runtime_error("the expansion placed " + std::to_string(expand.documents) + " documents");
-        t.expand.push_back(expand.seconds);
-
-        const Clock::time_point started = Clock::now();
-        const int rows = plain.Fetch(documentStatement, 2, 17);
-        t.plainExpand.push_back(Seconds(started, Clock::now()));
-        if (rows != bench_tree::kBigFolderDocuments)
-            throw std::runtime_error("the plain loop read " + std::to_string(rows) + " documents");
+        const auto controlExpands = [&] {
+            const bench_tree::ExpandFigures expand = hosted.ExpandBigFolder();
+            if (expand.documents != bench_tree::kBigFolderDocuments)
+                throw std::runtime_error("the expansion placed " + std::to_string(expand.documents) + " documents");
+            t.expand.push_back(expand.seconds);
+        };
+        const auto plainExpands = [&] {
+            const Clock::time_point started = Clock::now();
+            const int rows = plain.Fetch(documentStatement, 2, 17);
+            t.plainExpand.push_back(Seconds(started, Clock::now()));
+            if (rows != bench_tree::kBigFolderDocuments)
+                throw std::runtime_error("the plain loop read " + std::to_string(rows) + " documents");
+        };
+        if (i % 2 == 0) {
+            controlExpands();
+            plainExpands();
+        } else {
+            plainExpands();
+            controlExpands();
+        }
     }
     return t;
 }
@@ -151,7 +169,7 @@ void PrintRow(const char* what, double control, double plain) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int repetitions = 11;
+    int repetitions = 31;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--repetitions" && i + 1 < argc) {
@@ -185,9 +203,10 @@ int main(int argc, char** argv) {
             // The fill start sleeps 100 ms on purpose (the Requery call); what the loading adds:
             PrintRow("first folders, after the call", Median(Minus(t.firstRows, t.requery)), Median(t.plainFirstRow));
             PrintRow("whole tree, after the call", Median(Minus(t.wholeTree, t.requery)), Median(t.plainAll));
-            const double expansion = Median(t.expand) / Median(t.plainExpand);
+            const double expansion = Median(Ratios(t.expand, t.plainExpand));
             const double wholeTree = Median(Minus(t.wholeTree, t.requery)) / Median(t.plainAll);
             PrintRow("expansion of 5000 documents", Median(t.expand), Median(t.plainExpand));
+            std::printf("  %-34s %10s %10s %7.2f\n", "expansion, median ratio in a turn", "", "", expansion);
             std::printf("  %-34s %10.1f\n", "Requery call (window thread busy)", Median(t.requery) * 1000);
             std::printf("  %-34s %10.1f   (worst %.1f)\n", "longest event gap while loading",
                         Median(t.loadingGap) * 1000, *std::max_element(t.loadingGap.begin(), t.loadingGap.end()) * 1000);
