@@ -1,7 +1,9 @@
 // Loads 100,000 folder rows through the folder loader into the node model, and reads the same
 // statement with a plain SQLExecDirect / SQLFetch / SQLGetData loop, on SQLite and on
-// PostgreSQL when it runs. The two take turns, so that neither gains from the other's warm
-// caches or a quieter moment of the machine; the figures are the medians of the repetitions.
+// PostgreSQL when it runs. The two take turns, the side that goes first alternating, so that
+// neither gains from the other's warm caches or a quieter moment of the machine; the figures
+// are the medians of the repetitions, and the loader is judged by the median of the ratios
+// within a turn, in which a slow stretch of the machine falls on both sides.
 // Peak memory is measured once each, in a child process of its own, so that no earlier run's
 // freed memory hides it.
 //
@@ -231,6 +233,7 @@ double Seconds(Fn&& fn) {
 
 struct Figures {
     double loaderSeconds = 0, plainSeconds = 0;  // medians
+    double turnRatio = 0;  // the median of the loader's time over the plain loop's in a turn
     double loaderBest = 0, plainBest = 0;
     long loaderPeak = -1, plainPeak = -1;
 };
@@ -257,18 +260,33 @@ void MeasureTimes(const Source& source, int repetitions, Figures& figures) {
     loader.Fill();
     plain.Fetch();
     std::vector<double> loaderTimes, plainTimes;
+    std::vector<double> turnRatios;
     for (int i = 0; i < repetitions; ++i) {
-        // The control releases the last fill's objects first; that is not loading.
-        loader.window.Folders().ReleaseAll();
-        int rows = 0;
-        loaderTimes.push_back(Seconds([&] { rows = loader.Fill(); }));
-        if (rows != kRows) throw std::runtime_error("the loader delivered " + std::to_string(rows) + " rows");
-        // The fill is complete when the window has its last batch; the loader thread may still
-        // be closing its statement, which must not run beside the plain loop's turn.
-        loader.connection.CancelLoader();
-        plainTimes.push_back(Seconds([&] { rows = plain.Fetch(); }));
-        if (rows != kRows) throw std::runtime_error("the plain loop read " + std::to_string(rows) + " rows");
+        const auto loaderTurn = [&] {
+            // The control releases the last fill's objects first; that is not loading.
+            loader.window.Folders().ReleaseAll();
+            int rows = 0;
+            loaderTimes.push_back(Seconds([&] { rows = loader.Fill(); }));
+            if (rows != kRows) throw std::runtime_error("the loader delivered " + std::to_string(rows) + " rows");
+            // The fill is complete when the window has its last batch; the loader thread may
+            // still be closing its statement, which must not run beside the plain loop's turn.
+            loader.connection.CancelLoader();
+        };
+        const auto plainTurn = [&] {
+            int rows = 0;
+            plainTimes.push_back(Seconds([&] { rows = plain.Fetch(); }));
+            if (rows != kRows) throw std::runtime_error("the plain loop read " + std::to_string(rows) + " rows");
+        };
+        if (i % 2 == 0) {
+            loaderTurn();
+            plainTurn();
+        } else {
+            plainTurn();
+            loaderTurn();
+        }
+        turnRatios.push_back(loaderTimes.back() / plainTimes.back());
     }
+    figures.turnRatio = Median(turnRatios);
     figures.loaderSeconds = Median(loaderTimes);
     figures.plainSeconds = Median(plainTimes);
     figures.loaderBest = *std::min_element(loaderTimes.begin(), loaderTimes.end());
@@ -288,9 +306,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::printf("%d folder rows, median of %d turns each\n\n", kRows, repetitions);
-    std::printf("%-11s %10s %10s %7s %12s %12s %10s %14s %14s\n", "driver", "loader ms", "plain ms", "ratio",
-                "loader best", "plain best", "best ratio", "loader B/row", "plain B/row");
+    std::printf("%d folder rows, median of %d turns each; turn ratio: the median of the ratios within a turn\n\n",
+                kRows, repetitions);
+    std::printf("%-11s %10s %10s %7s %11s %12s %12s %10s %14s %14s\n", "driver", "loader ms", "plain ms", "ratio",
+                "turn ratio", "loader best", "plain best", "best ratio", "loader B/row", "plain B/row");
     std::vector<Source> sources;
     for (Driver driver : {Driver::SQLite, Driver::PostgreSQL}) {
         const std::string name = samples::testing::driver_name(driver);
@@ -320,10 +339,11 @@ int main(int argc, char** argv) {
         try {
             MeasureTimes(source, repetitions, f);
             const double ratio = f.loaderSeconds / f.plainSeconds;
-            std::printf("%-11s %10.1f %10.1f %7.2f %12.1f %12.1f %10.2f %14.1f %14.1f\n", source.name.c_str(),
-                        f.loaderSeconds * 1000, f.plainSeconds * 1000, ratio, f.loaderBest * 1000, f.plainBest * 1000,
-                        f.loaderBest / f.plainBest, double(f.loaderPeak) / kRows, double(f.plainPeak) / kRows);
-            if (ratio > 1.05) verdict = 1;
+            std::printf("%-11s %10.1f %10.1f %7.2f %11.2f %12.1f %12.1f %10.2f %14.1f %14.1f\n", source.name.c_str(),
+                        f.loaderSeconds * 1000, f.plainSeconds * 1000, ratio, f.turnRatio, f.loaderBest * 1000,
+                        f.plainBest * 1000, f.loaderBest / f.plainBest, double(f.loaderPeak) / kRows,
+                        double(f.plainPeak) / kRows);
+            if (f.turnRatio > 1.05) verdict = 1;
             if (f.loaderPeak > 1.5 * f.plainPeak) verdict = 1;
         } catch (const std::exception& error) {
             std::printf("%-11s failed: %s\n", source.name.c_str(), error.what());
