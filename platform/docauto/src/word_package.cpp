@@ -95,13 +95,18 @@ public:
             if (name == "xmlns" || name.rfind("xmlns:", 0) == 0) continue;
             const auto colon = name.find(':');
             if (colon == std::string::npos) continue;  // an unprefixed attribute is in no namespace
+            // A name that begins with its colon has an empty prefix, which binds no namespace.
+            // It is kept as it stands: without the colon it could begin with a digit, and the
+            // part would be written with a name no XML reader accepts. So for elements below.
+            if (colon == 0) continue;
             attribute.set_name(Renamed(name.substr(0, colon), name.substr(colon + 1), uri).c_str());
         }
         const std::string name = node.name();
         const auto colon = name.find(':');
         const std::string prefix = colon == std::string::npos ? "" : name.substr(0, colon);
         const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
-        if (colon != std::string::npos || uri("") == kWordNamespace) node.set_name(Renamed(prefix, local, uri).c_str());
+        if (colon != 0 && (colon != std::string::npos || uri("") == kWordNamespace))
+            node.set_name(Renamed(prefix, local, uri).c_str());
         if (declaresWord && !node.attribute("xmlns:w")) node.append_attribute("xmlns:w") = kWordNamespace;
         return true;
     }

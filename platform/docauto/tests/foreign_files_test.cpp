@@ -144,6 +144,15 @@ TEST_F(ForeignFilesTest, ATemplateIsReadByItsNamespaceWhateverItsPrefix) {
              // An element of the other namespace under the prefix w: not part of the text.
              return replaced(xml, "<t>", "<w:note>aside</w:note><t>");
          }},
+        {"another prefix, and an attribute whose name begins with its colon",
+         [](std::string xml) {
+             xml = replaced(xml, "xmlns:w=", "xmlns:ns0=");
+             xml = replaced(xml, "<w:", "<ns0:");
+             xml = replaced(xml, "</w:", "</ns0:");
+             xml = replaced(xml, " w:", " ns0:");
+             // Without its colon the name would begin with a digit, which XML does not allow.
+             return replaced(xml, "<ns0:body", "<ns0:body :1gutter=\"0\"");
+         }},
     };
     for (const auto& v : variants) {
         SCOPED_TRACE(v.name);
