@@ -58,7 +58,8 @@ struct StringWriter : pugi::xml_writer {
 
 // Every name in the WordprocessingML namespace gets the prefix "w", whatever prefix (or default
 // namespace) the file used for it, since the parts are read and written by those names. A "w"
-// that the file bound to another namespace gets the prefix "wOther" instead.
+// that the file bound to another namespace gets the prefix "wOther" instead; one it never bound
+// stays "w".
 class WordPrefixNormaliser : public pugi::xml_tree_walker {
 public:
     bool for_each(pugi::xml_node& node) override {
@@ -119,7 +120,8 @@ private:
     static std::string Renamed(const std::string& prefix, const std::string& local, const Uri& uri) {
         const std::string namespaceUri = uri(prefix);
         if (namespaceUri == kWordNamespace) return "w:" + local;
-        if (prefix == "w") return "wOther:" + local;
+        // A w the part never declared is taken for Word, as in a part that is not normalised.
+        if (prefix == "w") return namespaceUri.empty() ? "w:" + local : "wOther:" + local;
         return prefix.empty() ? local : prefix + ":" + local;
     }
 

@@ -178,6 +178,34 @@ TEST_F(ForeignFilesTest, ATemplateIsReadByItsNamespaceWhateverItsPrefix) {
     }
 }
 
+// A part that uses the prefix w without declaring it is read as Word, as a part is in which the
+// word namespace is named nowhere else; the letter made from it opens again with its text.
+TEST_F(ForeignFilesTest, AnUndeclaredPrefixWIsReadAsWordWhereverTheNamespaceIsNamed) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"the namespace named nowhere", "Dear [name],"},
+        {"the namespace named in the text", std::string("Dear [name], see ") + kWord},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path plain = write_template(TemplateBuilder().paragraph(c.text), "plain.dot");
+        const fs::path dot = path("undeclared.dot");
+        rewrite_package(plain, dot,
+                        [](std::string xml) { return replaced(xml, std::string(" xmlns:w=\"") + kWord + "\"", ""); });
+        ASSERT_EQ(read_entry(dot, "word/document.xml").find("xmlns:w="), std::string::npos);
+        const std::string expected = replaced(c.text, "[name]", "Ann") + "\r";
+        Application app(options());
+        Document doc = app.documents().add(dot);
+        replace_everywhere(app, "[name]", "Ann");
+        EXPECT_EQ(doc.text(Story::Main), expected);
+        doc.save_as(path("letter.docx"));
+        EXPECT_EQ(app.documents().open(path("letter.docx")).text(), expected);
+        app.quit();
+    }
+}
+
 // A part the reader cannot unpack (encrypted, or packed with a method it does not know) could
 // not be copied into the letter either: the file is refused when it is opened, before a merge
 // runs, not when the letter is written at its end.
