@@ -28,7 +28,7 @@ void write_whole_file(const std::filesystem::path& path, const std::string& cont
     const char* data = content.data();
     std::size_t left = content.size();
     bool written = true;
-    while (written && left > 0) {
+    while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
