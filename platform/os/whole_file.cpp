@@ -101,8 +101,11 @@ std::string write_temporary_beside(const std::string& path, const std::string& c
   int fd = ::mkstemp(temp_name.data());
   if (fd < 0) return {};
   bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, contents) && ::fsync(fd) == 0;
-  const int failure = errno;
-  ok = (::close(fd) == 0) && ok;
+  int failure = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    failure = errno;
+  }
   if (!ok) {
     ::unlink(temp_name.data());
     errno = failure;

@@ -1,7 +1,6 @@
 #include "whole_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -25,23 +24,23 @@ void write_whole_file(const std::filesystem::path& path, const std::string& cont
     // contents or the new ones, not an empty file.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fail(std::strerror(errno));
+    // The error of the first call that fails: the write, the flush or the close.
+    int failure = 0;
     const char* data = content.data();
     std::size_t left = content.size();
-    bool written = true;
     while (left > 0) {
         const ssize_t n = ::write(fd, data, left);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            written = false;
+            failure = n < 0 ? errno : EIO;
             break;
         }
         data += n;
         left -= static_cast<std::size_t>(n);
     }
-    written = written && ::fsync(fd) == 0;
-    const int failure = errno;
-    written = ::close(fd) == 0 && written;
-    if (!written) {
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) {
         std::filesystem::remove(temporary, ec);
         fail(std::strerror(failure));
     }
