@@ -199,10 +199,42 @@ pugi::xml_parse_result parse_xml(pugi::xml_document& doc, const std::string& tex
                            pugi::encoding_auto);
 }
 
+namespace {
+
+// pugixml writes a carriage return in text as it stands, and an XML reader takes a raw one for a
+// line feed, so a text that held one (a "&#13;" in the file) would read back otherwise. Outside
+// markup it is written as a reference; inside a CDATA section or the declaration, where a
+// reference means nothing, it is left as it is (attribute values come escaped already).
+std::string with_carriage_returns_as_references(std::string xml) {
+    if (xml.find('\r') == std::string::npos) return xml;
+    std::string out;
+    out.reserve(xml.size() + 64);
+    std::size_t i = 0;
+    while (i < xml.size()) {
+        if (xml[i] == '<') {
+            std::string_view close = ">";
+            if (xml.compare(i, 9, "<![CDATA[") == 0) close = "]]>";
+            else if (xml.compare(i, 4, "<!--") == 0) close = "-->";
+            else if (xml.compare(i, 2, "<?") == 0) close = "?>";
+            const std::size_t end = xml.find(close, i + 1);
+            const std::size_t next = end == std::string::npos ? xml.size() : end + close.size();
+            out.append(xml, i, next - i);
+            i = next;
+            continue;
+        }
+        if (xml[i] == '\r') out += "&#13;";
+        else out += xml[i];
+        ++i;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string xml_to_string(const pugi::xml_document& doc) {
     StringWriter writer;
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
-    return std::move(writer.out);
+    return with_carriage_returns_as_references(std::move(writer.out));
 }
 
 WordPackage::WordPackage(std::string bytes, const std::string& display_name)

@@ -123,6 +123,32 @@ TEST_F(LoadTest, ARunInPiecesIsReadAsItsWholeText) {
     EXPECT_EQ(app.documents().open(path("letter.docx")).text(), "Dear Ann, & co\r");
 }
 
+// A carriage return in a run's text (a reference in the file: a raw one reads as a line feed) is
+// part of the text, and the letter saved reads back with it.
+TEST_F(LoadTest, ACarriageReturnInARunStaysInTheLetterSaved) {
+    const struct {
+        const char* name;
+        const char* run;
+        const char* merged;
+    } cases[] = {
+        {"alone", "Dear&#13;[name]", "Dear\rAnn\r"},
+        {"before a line feed", "Dear [name],&#13;&#10;yours", "Dear Ann,\r\nyours\r"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = std::string("<w:document><w:body><w:p><w:r><w:t>") + c.run +
+                                 "</w:t></w:r></w:p></w:body></w:document>";
+        make_zip(path("return.dot"), {{"[Content_Types].xml", kTypesWithMain}, {"word/document.xml", body}});
+        Application app(options());
+        Document letter = app.documents().add(path("return.dot"));
+        replace_everywhere(app, "[name]", "Ann");
+        EXPECT_EQ(letter.text(), c.merged);
+        letter.save_as(path("letter.docx"));
+        EXPECT_EQ(app.documents().open(path("letter.docx")).text(), c.merged);
+        app.quit();
+    }
+}
+
 TEST_F(LoadTest, DocumentFromTemplateIsADocxAndTheTemplateStaysAsItWas) {
     fs::path dot = write_template(TemplateBuilder().paragraph("Hello [name]"));
     std::string before = read_entry(dot, "[Content_Types].xml");
