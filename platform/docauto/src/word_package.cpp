@@ -203,8 +203,8 @@ namespace {
 
 // pugixml writes a carriage return in text as it stands, and an XML reader takes a raw one for a
 // line feed, so a text that held one (a "&#13;" in the file) would read back otherwise. Outside
-// markup it is written as a reference; inside a CDATA section or the declaration, where a
-// reference means nothing, it is left as it is (attribute values come escaped already).
+// markup it is written as a reference; inside a CDATA section, a comment or the declaration,
+// where a reference means nothing, it is left as it is (attribute values come escaped already).
 std::string with_carriage_returns_as_references(std::string xml) {
     if (xml.find('\r') == std::string::npos) return xml;
     std::string out;
