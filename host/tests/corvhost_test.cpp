@@ -202,14 +202,16 @@ TEST_F(Corvhost, AMenuPictureShowsAnOpenSubmenu) {
         << run.out;
 
     // The menu: 60 pixels of owner drawing (and room for a check mark) in a 3-pixel frame; the
-    // entry "&More" (second row) selected, red, with the arrow in the highlight's text colour.
-    int width = 0;  // the owner's rows end where the red of the selected entry ends
-    while (width < picture.width() && picture.pixelColor(3 + width, 3 + 16 + 8) == QColor(255, 0, 0)) ++width;
-    EXPECT_GE(width, 60 - 10);
-    bool arrow = false;
-    for (int x = 3; x < picture.width() && x < 3 + 80; ++x)
-        arrow |= picture.pixelColor(x, 3 + 16 + 8) == QColor(255, 255, 255);
-    EXPECT_TRUE(arrow) << "no arrow on the submenu entry";
+    // entry "&More" (second row) selected, red, with the arrow in the highlight's text colour
+    // inside its row.
+    const int row = 3 + 16 + 8;
+    int last_red = 0;
+    for (int x = 3; x < picture.width(); ++x)
+        if (picture.pixelColor(x, row) == QColor(255, 0, 0)) last_red = x;
+    EXPECT_GE(last_red, 3 + 60 - 1);
+    int arrow = 0;
+    for (int x = 3; x < last_red; ++x) arrow += picture.pixelColor(x, row) == QColor(255, 255, 255);
+    EXPECT_GT(arrow, 0) << "no arrow on the submenu entry";
     EXPECT_EQ(picture.pixelColor(3 + 2, 3 + 8), QColor(10, 200, 30));  // "&Open", not selected
     // Beside it the submenu, wider than the menu's frame, its rows drawn plainly.
     EXPECT_GT(picture.width(), 2 * 3 + 60 + 20);
