@@ -1,10 +1,9 @@
 #include "embedding_container.h"
 
 #include <QAction>
-#include <QIcon>
-#include <QPixmap>
 #include <QApplication>
 #include <QDropEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -12,6 +11,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -478,7 +478,7 @@ void EmbeddingContainer::build_toolbar() {
 void EmbeddingContainer::print_toolbar() const {
     if (!toolbar_) fault("the object has no toolbar in the frame");
     QApplication::processEvents();
-    print_line("toolbar " + std::to_string(object_toolbar_.size()) + " buttons" +
+    print_line("toolbar " + std::to_string(object_toolbar_.size()) + " items" +
                (toolbar_->isVisible() ? "" : " hidden"));
     const QList<QAction*> actions = toolbar_->actions();
     for (qsizetype i = 0; i < actions.size() && i < qsizetype(object_toolbar_.size()); ++i) {

@@ -203,7 +203,7 @@ TEST_F(Embedding, TheInPlaceToolbarShowsItsButtonPicturesAndTooltips) {
   ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
   const std::vector<std::string> block = Block(run.out, "toolbar ");
   ASSERT_EQ(block.size(), 6u) << run.out;
-  EXPECT_EQ(block[0], "toolbar 5 buttons");
+  EXPECT_EQ(block[0], "toolbar 5 items");
   EXPECT_EQ(block[4], "  separator");
   struct Button {
     int id;

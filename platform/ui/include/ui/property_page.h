@@ -10,10 +10,10 @@
 
 #include <cstdint>
 #include <memory>
-
-#include <QPointer>
 #include <string>
 #include <vector>
+
+#include <QPointer>
 
 #include "automation/dispatch_object.h"
 #include "automation/property_page.h"
@@ -44,8 +44,6 @@ class PropertyPage : public automation::DispatchObject, public automation::Prope
   bool apply() override;
   bool is_dirty() const override { return dirty_; }
 
-  const std::string& Caption() const { return caption_; }
-  const Font& PageFont() const { return font_; }
   // Dialog units to pixels of the page's font.
   Rect MapDialogRect(int x, int y, int cx, int cy) const;
   // The page's window while it is active, else null.
@@ -58,7 +56,6 @@ class PropertyPage : public automation::DispatchObject, public automation::Prope
   // an object's refusal raises its automation::Error. The default exchanges nothing.
   virtual void DoDataExchange(bool save) { (void)save; }
   const Objects& EditedObjects() const { return objects_; }
-  void SetModifiedFlag(bool modified = true) { dirty_ = modified; }
 
   // A static text of the page at a place in dialog units.
   Static& AddStatic(const std::string& text, int x, int y, int cx, int cy, std::uint32_t style = SS_LEFT,
