@@ -57,6 +57,8 @@ CovDateCtrl::DateEditFactory& EditFactory() {
 CovDateCtrl::CovDateCtrl()
     : DispatchObject("_DovDate", "_DovDateEvents"), m_font(std::make_shared<automation::FontObject>()) {
     DeclareInterface();
+    members().set_attributes({ovdate::kDispInterfaceId, ovdate::kDispInterfaceHelp},
+                             {ovdate::kEventInterfaceId, ovdate::kEventInterfaceHelp});
     m_font->on_changed([this] {
         SetModifiedFlag();
         InvalidateControl();

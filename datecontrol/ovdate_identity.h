@@ -36,6 +36,8 @@ inline constexpr const char* kPropPageTypeName = "OV Date Property Page";
 // resize.
 inline constexpr std::uint32_t kMiscStatus = 0x20191;
 inline constexpr const char* kThreadingModel = "Apartment";
+// The toolbox bitmap: bitmap resource 1.
+inline constexpr int kToolboxBitmap = 1;
 
 // Persistence exchanges 2.2: the major version in the high word, the minor in the low word.
 inline constexpr std::uint32_t kPersistVersion = 0x00020002;

@@ -1,5 +1,6 @@
 #include "cvnword_ctrl.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include "automation/control_site.h"
@@ -33,7 +34,7 @@ CCvnwordCtrl::CCvnwordCtrl(std::filesystem::path logFile)
 
 CCvnwordCtrl::~CCvnwordCtrl() { destroy_window(); }
 
-std::vector<std::string> CCvnwordCtrl::GetPropPageIDs() const { return {cvnword::kPropPageClsid}; }
+std::vector<std::string> CCvnwordCtrl::property_pages() const { return {cvnword::kPropPageClsid}; }
 
 bool CCvnwordCtrl::HostInUserMode() const { return !m_site || m_site->ambient_user_mode(); }
 
@@ -55,6 +56,13 @@ void CCvnwordCtrl::destroy_window() { delete m_designFace.data(); }
 void CCvnwordCtrl::set_extent(QSize size) {
     m_extent = size;
     if (auto* face = static_cast<ui::Window*>(m_designFace.data())) face->MoveWindow(0, 0, size.width(), size.height());
+}
+
+bool CCvnwordCtrl::draw_windowless(QPainter& painter, const QRect& bounds) {
+    const ui::Rect r(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1);
+    ui::DC dc(painter, r);
+    DrawCvnwordFace(dc, r);
+    return true;
 }
 
 void CCvnwordCtrl::ambient_changed(automation::DispId id) {

@@ -69,8 +69,9 @@ public:
     void WriteLog(std::string_view message) const;
     const std::filesystem::path& LogPath() const { return m_log.Path(); }
 
-    // The class identifiers of the control's property pages: its one page "General".
-    std::vector<std::string> GetPropPageIDs() const;
+    // The class identifiers of the control's property pages: its one page "General", opened by
+    // the properties verb.
+    std::vector<std::string> property_pages() const override;
 
     // WindowedControl: the site is kept for its dialogs and its window. At run time the control
     // has no window; in design mode its window shows the control's icon.
@@ -83,6 +84,8 @@ public:
     QWidget* window() const override { return m_designFace.data(); }
     QSize preferred_size() const override { return QSize(32, 32); }
     void set_extent(QSize size) override;
+    // A container's drawing of the control without its window: the icon, as in design mode.
+    bool draw_windowless(QPainter& painter, const QRect& bounds) override;
 
 private:
     void DeclareMembers();

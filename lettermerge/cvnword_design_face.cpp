@@ -1,10 +1,18 @@
 #include "cvnword_design_face.h"
 
 #include "cvnword_icon.h"
-#include "ui/dc.h"
 
-void CCvnwordDesignFace::OnPaint(ui::DC& dc) {
-    // The container's plain icon drawing, at the system's icon size; the rest stays the
-    // container's.
-    dc.DrawIcon(0, 0, cvnword::ControlIcon(), cvnword::kDrawnIconPixels, cvnword::kDrawnIconPixels);
+void DrawCvnwordFace(ui::DC& dc, const ui::Rect& bounds) {
+    // The container's plain icon drawing, at the system's icon size.
+    dc.DrawIcon(bounds.left, bounds.top, cvnword::ControlIcon(), cvnword::kDrawnIconPixels,
+                cvnword::kDrawnIconPixels);
 }
+
+CCvnwordDesignFace::CCvnwordDesignFace() {
+    // What lies below (the container) shows through where the face paints nothing.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+bool CCvnwordDesignFace::OnEraseBkgnd(ui::DC&) { return true; }
+
+void CCvnwordDesignFace::OnPaint(ui::DC& dc) { DrawCvnwordFace(dc, GetClientRect()); }

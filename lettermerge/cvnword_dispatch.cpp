@@ -3,9 +3,12 @@
 #include <string>
 
 #include "cvnword_ctrl.h"
+#include "cvnword_identity.h"
 
 void CCvnwordCtrl::DeclareMembers() {
     automation::MemberTable& m = members();
+    m.set_attributes({cvnword::kDispInterfaceId, cvnword::kDispInterfaceHelp},
+                     {cvnword::kEventInterfaceId, cvnword::kEventInterfaceHelp});
     const std::vector<std::string> merge = {"templates_fullpath", "document_fullpath", "dsn_name",
                                             "update_sql", "user_name", "password"};
     using S = std::string;

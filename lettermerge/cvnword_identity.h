@@ -37,6 +37,8 @@ inline constexpr const char* kPropPageCaption = "General";
 // resize.
 inline constexpr std::uint32_t kMiscStatus = 0x20491;
 inline constexpr const char* kThreadingModel = "Apartment";
+// The toolbox bitmap: bitmap resource 1.
+inline constexpr int kToolboxBitmap = 1;
 inline constexpr const char* kFileVersion = "1, 0, 0, 1";
 
 // Persistence exchanges this version and nothing else.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include <QPainter>
 #include <QWidget>
 
 #include "automation/error.h"
@@ -102,7 +103,7 @@ void CNIVOR_TreeViewCtrl::OnWindowGone() {
     m_window = nullptr;
 }
 
-std::vector<std::string> CNIVOR_TreeViewCtrl::GetPropPageIDs() const {
+std::vector<std::string> CNIVOR_TreeViewCtrl::property_pages() const {
     return {nivor_treeview::kPropPageClsid};
 }
 
@@ -358,7 +359,14 @@ bool CNIVOR_TreeViewCtrl::CreateChildren(const ui::Rect& filterRect, const ui::R
     return true;
 }
 
-void CNIVOR_TreeViewCtrl::OnDraw(ui::DC& dc, const ui::Rect& bounds) {
+bool CNIVOR_TreeViewCtrl::draw_windowless(QPainter& painter, const QRect& bounds) {
+    const ui::Rect r(bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1);
+    ui::DC dc(painter, r);
+    OnDraw(dc, r, false);
+    return true;
+}
+
+void CNIVOR_TreeViewCtrl::OnDraw(ui::DC& dc, const ui::Rect& bounds, bool placeChildren) {
     // The back brush is made once and kept, whatever the ambient colour does later.
     if (!m_hasBackBrush) {
         m_backBrush = ui::Brush::Solid(AmbientBackColor());
@@ -373,6 +381,7 @@ void CNIVOR_TreeViewCtrl::OnDraw(ui::DC& dc, const ui::Rect& bounds) {
     const bool splitter = m_ShowSplitter != 0;
     const nivor_treeview::ChildLayout layout = nivor_treeview::LayOutChildren(bounds, splitter);
     if (splitter) dc.Draw3dRect(layout.strip, nivor_treeview::kStripLight, nivor_treeview::kStripDark);
+    if (!placeChildren) return;
 
     const nivor_treeview::ChildLayout first = nivor_treeview::FirstChildRects(bounds);
     if (!CreateChildren(first.filterBox, first.requeryButton, first.tree)) return;

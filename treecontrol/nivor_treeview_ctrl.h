@@ -86,9 +86,12 @@ public:
     QWidget* window() const override;
     QSize preferred_size() const override { return {250, 300}; }
     void set_extent(QSize size) override;
+    // A container's drawing of the control without its window (a print, a preview): OnDraw
+    // into the painter's bounds, placing no child.
+    bool draw_windowless(QPainter& painter, const QRect& bounds) override;
 
-    // The control's property pages (one, empty).
-    std::vector<std::string> GetPropPageIDs() const;
+    // The control's property pages: its one page "General", opened by the properties verb.
+    std::vector<std::string> property_pages() const override;
     bool IsModified() const { return m_modified; }
 
     // --- properties -------------------------------------------------------------------------
@@ -202,8 +205,9 @@ public:
     void OnLButtonUp(std::uint32_t flags, ui::Point point);
     // True when the message was eaten.
     bool PreTranslateMessage(const ui::Message& message);
-    // Paints the control into the bounds; also places the children (there is no size handler).
-    void OnDraw(ui::DC& dc, const ui::Rect& bounds);
+    // Paints the control into the bounds; also places the children (there is no size handler)
+    // unless the drawing is a container's without the window.
+    void OnDraw(ui::DC& dc, const ui::Rect& bounds, bool placeChildren = true);
     // True when handled; false passes the command on to the default handling.
     bool OnCommand(int id, int code, ui::Window* sender);
 

@@ -3,6 +3,7 @@
 // is persisted; a setter stores the value and does nothing else unless it says so. Dispatch id
 // 3 is not assigned.
 #include "nivor_treeview_ctrl.h"
+#include "nivor_treeview_identity.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ MemberInfo& Help(MemberInfo& member, const char* kind) {
 
 void CNIVOR_TreeViewCtrl::DeclareMembers() {
     automation::MemberTable& m = members();
+    m.set_attributes({nivor_treeview::kDispInterfaceId, nivor_treeview::kDispInterfaceHelp, true},
+                     {nivor_treeview::kEventInterfaceId, nivor_treeview::kEventInterfaceHelp});
     const auto prop = [](MemberInfo& member) { Help(member, "property"); };
     const auto method = [](MemberInfo& member) { Help(member, "method"); };
 

@@ -39,6 +39,8 @@ inline constexpr std::uint32_t kMiscStatus = 0x20191;
 // Optimised drawing on top of the framework's own flags.
 inline constexpr std::uint32_t kControlFlagFastDraw = 0x20;
 inline constexpr const char* kThreadingModel = "Apartment";
+// The toolbox bitmap: bitmap resource 1.
+inline constexpr int kToolboxBitmap = 1;
 
 inline constexpr const char* kFileVersion = "1, 0, 2, 4";
 inline constexpr const char* kFileDescription = "NIVOR_TreeView ActiveX Control Module";

@@ -1,5 +1,5 @@
-// The library's entry points: registration of the control and its property page in the class
-// registry, and their class objects.
+// The library's entry points: registration of the type library, the control and its property
+// page in the class registry, and their class objects.
 #include <memory>
 
 #include "automation/server_module.h"
@@ -10,14 +10,30 @@
 namespace {
 
 automation::ServerModule& Module() {
+    namespace id = nivor_treeview;
     static automation::ServerModule module =
         automation::ServerModule()
-            .add_class({nivor_treeview::kControlClsid, nivor_treeview::kControlProgId,
-                        nivor_treeview::kUserTypeName,
-                        [] { return std::make_shared<CNIVOR_TreeViewCtrl>(); }})
-            .add_class({nivor_treeview::kPropPageClsid, nivor_treeview::kPropPageProgId,
-                        nivor_treeview::kPropPageTypeName,
-                        [] { return std::make_shared<CNIVOR_TreeViewPropPage>(); }});
+            .type_library({.id = id::kTypeLibId,
+                           .major = id::kTypeLibMajor,
+                           .minor = id::kTypeLibMinor,
+                           .locale = id::kTypeLibLocale,
+                           .name = id::kTypeLibName,
+                           .help_string = id::kTypeLibHelp,
+                           .help_file = id::kTypeLibHelpFile})
+            .add_class({.clsid = id::kControlClsid,
+                        .prog_id = id::kControlProgId,
+                        .name = id::kUserTypeName,
+                        .create = [] { return std::make_shared<CNIVOR_TreeViewCtrl>(); },
+                        .threading_model = id::kThreadingModel,
+                        .control = true,
+                        .insertable = false,
+                        .misc_status = id::kMiscStatus,
+                        .toolbox_bitmap = id::kToolboxBitmap})
+            .add_class({.clsid = id::kPropPageClsid,
+                        .prog_id = id::kPropPageProgId,
+                        .name = id::kPropPageTypeName,
+                        .create = [] { return std::make_shared<CNIVOR_TreeViewPropPage>(); },
+                        .threading_model = id::kThreadingModel});
     return module;
 }
 

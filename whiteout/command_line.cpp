@@ -16,8 +16,8 @@ std::string Lower(std::string s) {
 std::string FlagName(const std::string& arg) {
   if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return {};
   const std::string name = Lower(arg.substr(1));
-  static const char* const kFlags[] = {"p",         "pt",          "dde",        "automation",
-                                       "embedding", "unregserver", "unregister"};
+  static const char* const kFlags[] = {"p",           "pt",         "dde",       "automation", "embedding",
+                                       "unregserver", "unregister", "regserver", "register"};
   for (const char* flag : kFlags) {
     if (name == flag) return name;
   }
@@ -44,6 +44,8 @@ CommandLineInfo ParseCommandLine(const std::vector<std::string>& args) {
       info.shell = Shell::Automation;
     } else if (flag == "embedding") {
       info.shell = Shell::Embedding;
+    } else if (flag == "regserver" || flag == "register") {
+      info.shell = Shell::Register;
     } else {
       info.shell = Shell::Unregister;
     }

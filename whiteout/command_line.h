@@ -16,6 +16,7 @@ struct CommandLineInfo {
     Automation,   // /Automation: serve the automation object, show no window
     Embedding,    // /Embedding: serve the object to its container (and automation), show no window
     Unregister,   // /Unregserver or /Unregister: remove the class from the registry
+    Register,     // /Regserver or /Register: refused, the installer registers the class
     Dde,          // /dde: there is no DDE here; a new document
   };
   Shell shell = Shell::FileNew;

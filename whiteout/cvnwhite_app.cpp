@@ -73,6 +73,13 @@ bool CCvnwhiteApp::InitInstance(const std::vector<std::string>& args) {
     exit_code_ = RemoveRegistration() ? 0 : 1;
     return false;
   }
+  if (info.shell == Shell::Register) {
+    // The program never writes its own registration: the installer's step does.
+    std::cerr << "cvnwhite: the editor does not register itself; cvnwhite-install registers "
+              << kProgId << " (cvnwhite-install [PROGRAM])\n";
+    exit_code_ = 2;
+    return false;
+  }
   recent_.emplace(4);  // the program's profile keeps the four files opened last
   if (!CreateFrame()) {
     exit_code_ = 1;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "artwork.h"
 #include "commands.h"
 #include "cvnwhite_app.h"
 #include "cvnwhite_view.h"
@@ -273,7 +274,16 @@ void CEmbeddingServer::SendToolbar(const std::vector<int>& toolbar) {
     std::string tip(CommandPrompt(id));
     if (const size_t cut = tip.find('\n'); cut != std::string::npos) tip = tip.substr(cut + 1);
     const bool enabled = CommandEnabled(id).value_or(app_.CommandEnabled(id).value_or(false));
-    channel_->send({"button", Number(id), EmbeddingChannel::text(tip), enabled ? "1" : "0"});
+    // The button's 16 x 15 picture as PNG in base64, "-" for a button without one.
+    std::string picture = "-";
+    if (const QPixmap face = ToolbarPicture(id); !face.isNull()) {
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      face.save(&buffer, "PNG");
+      picture = png.toBase64().toStdString();
+    }
+    channel_->send({"button", Number(id), EmbeddingChannel::text(tip), enabled ? "1" : "0", picture});
   }
   channel_->send({"end"});
 }

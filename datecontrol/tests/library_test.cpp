@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -20,14 +22,51 @@ protected:
     DateLibrary() : CorvhostLibraryTest(OVDATE_LIBRARY) {}
 };
 
-TEST_F(DateLibrary, RegisteredByProgId) {
+// Registering writes the type library 2.2, the control with its records and the two component
+// categories it implements, and the page; corvhost's describe shows them with the interfaces'
+// identifiers. Unregistering removes the classes and type library 2.2 and leaves the categories.
+TEST_F(DateLibrary, RegisteredWithItsRecordsAndUnregisteredKeepingTheCategories) {
     const automation::Registry registry(m_registry.toStdString());
     const auto entry = registry.find(ovdate::kControlProgId);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->clsid, "{4E0CAE10-F78B-4AC2-9213-338CF957F3DB}");
     EXPECT_EQ(entry->name, "OV Date Control 2.2");
+
+    const HostRun describe = Corvhost({"--describe", ovdate::kControlProgId});
+    ASSERT_EQ(describe.exitCode, 0) << describe.err;
+    const std::vector<std::string> lines = Lines(describe.out);
+    const std::vector<std::string> records = {
+        "class OVDATE.ovDateCtrl.1 {4E0CAE10-F78B-4AC2-9213-338CF957F3DB} \"OV Date Control 2.2\"",
+        "  library " + std::filesystem::absolute(OVDATE_LIBRARY).string(),
+        "  threading Apartment",
+        "  control insertable",
+        "  miscstatus 0x00020191",
+        "  toolbox bitmap 1",
+        "  typelib {289E12C3-0FBF-4653-A3A3-C41B99AB2A1F} 2.2 OVDate locale 1033 helpfile \"ovDate.hlp\" "
+        "\"OV Date & Date Range Control 2.2\"",
+        "  category {7DD95801-9882-11CF-9FA9-00AA006C42C4} \"Controls that are safely scriptable\"",
+        "  category {7DD95802-9882-11CF-9FA9-00AA006C42C4} \"Controls safely initializable from persistent data\"",
+        "  proppage {461EA112-4AE1-4B3E-B1D9-54F2517F9A09} OVDATE.ovDatePropPage.1 \"OV Date Property Page\" "
+        "threading Apartment",
+        "interface _DovDate {014C44BE-3008-485C-B46F-FE05DA77424A} \"Dispatch interface for OV Date Control 2.2\"",
+    };
+    ASSERT_GE(lines.size(), records.size()) << describe.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(records.size())), records);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "events _DovDateEvents {CCDE74E5-847D-4AE0-A848-409CDF6473A4} "
+                        "\"Event interface for OV Date Control 2.2\""),
+              lines.end());
+
     EXPECT_EQ(Corvhost({"--unregister", OVDATE_LIBRARY}).exitCode, 0);
     EXPECT_FALSE(registry.find(ovdate::kControlProgId));
+    EXPECT_FALSE(registry.find(ovdate::kPropPageClsid));
+    EXPECT_FALSE(registry.find_type_library({ovdate::kTypeLibId, 2, 2}));
+    const auto scripting = registry.find_category(ovdate::kCatIdSafeForScripting);
+    const auto initializing = registry.find_category(ovdate::kCatIdSafeForInitializing);
+    ASSERT_TRUE(scripting);
+    ASSERT_TRUE(initializing);
+    EXPECT_EQ(scripting->description("409"), "Controls that are safely scriptable");
+    EXPECT_EQ(initializing->description("409"), "Controls safely initializable from persistent data");
 }
 
 TEST_F(DateLibrary, CreatedInCorvhostWithTheHostsClockAndLocale) {

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QLocale>
 #include <QEvent>
 #include <QPixmap>
@@ -28,6 +29,8 @@
 #include "property_frame.h"
 #include "scripted_dialogs.h"
 #include "scripted_menus.h"
+#include "ui/color.h"
+#include "ui/qt_bridge.h"
 
 namespace corvhost {
 
@@ -99,6 +102,7 @@ ControlHost::ControlHost()
       site_([this](DispId id) { return property_name(id); }, [this](QSize size) { resize(size); }) {
     container_->setWindowTitle(QStringLiteral("corvhost"));
     site_.set_container(container_.get());
+    paint_background();
     // The control's dialogs, and any of the host's own, are answered by the script.
     site_.offer_service(automation::kDialogServiceName, static_cast<ui::DialogService*>(dialogs_.get()));
     previous_dialogs_ = ui::SetDialogService(dialogs_.get());
@@ -384,6 +388,7 @@ void ControlHost::ambient(const Command& c) {
         id = automation::kAmbientUserMode;
     } else if (automation::names_equal(name, "BackColor")) {
         site_.set_back_color(static_cast<uint32_t>(number_of(c.words[1])));
+        paint_background();
         id = automation::kAmbientBackColor;
     } else if (automation::names_equal(name, "Font")) {
         automation::FontDesc font = site_.ambient_font();
@@ -399,6 +404,22 @@ void ControlHost::ambient(const Command& c) {
     }
 }
 
+QColor ControlHost::background_color() const {
+    // An OLE_COLOR: 0x800000nn is system colour nn, else 0x00BBGGRR.
+    const uint32_t color = site_.ambient_back_color();
+    const ui::COLORREF rgb =
+        (color & 0xFF000000u) == 0x80000000u ? ui::GetSysColor(int(color & 0xFFu)) : ui::COLORREF(color & 0x00FFFFFFu);
+    return ui::ToQColor(rgb);
+}
+
+void ControlHost::paint_background() {
+    QPalette palette = container_->palette();
+    palette.setColor(QPalette::Window, background_color());
+    container_->setPalette(palette);
+    container_->setAutoFillBackground(true);
+    container_->update();
+}
+
 void ControlHost::resize(QSize size) {
     requested_size_ = size;
     // The control first, so that the window's own resize finds it sized already.
@@ -409,8 +430,8 @@ void ControlHost::resize(QSize size) {
 }
 
 void ControlHost::queue_menu_answer(const Command& c) {
-    const char* usage = "answer-menu ID|cancel|key C [picture FILE.png] [hover ID]";
-    expect_words(c, 1, 7, usage);
+    const char* usage = "answer-menu ID|cancel|key C [picture FILE.png] [hover ID] [open \"SUBMENU\"]";
+    expect_words(c, 1, 8, usage);
     ui::MenuAnswer answer;
     std::size_t next = 1;
     if (automation::names_equal(c.words[0], "key")) {
@@ -429,6 +450,7 @@ void ControlHost::queue_menu_answer(const Command& c) {
         const std::string& option = c.words[next];
         if (automation::names_equal(option, "picture")) answer.picture = path_word(c.words[next + 1]);
         else if (automation::names_equal(option, "hover")) answer.hover = static_cast<unsigned>(number_of(c.words[next + 1]));
+        else if (automation::names_equal(option, "open")) answer.open_submenu = path_word(c.words[next + 1]);
         else fault(std::string("usage: ") + usage);
     }
     menus_->QueueAnswer(std::move(answer));
@@ -502,8 +524,9 @@ void ControlHost::render(const Command& c) {
     const QSize size(number_of(c.words[1]), number_of(c.words[2]));
     if (size.width() <= 0 || size.height() <= 0) fault("the size must be positive");
     auto* windowed = control().windowed_control();
+    // The container draws its background, then the control over it.
     QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    picture.fill(background_color());
     bool drawn = false;
     {
         QPainter painter(&picture);

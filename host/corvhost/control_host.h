@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
 #include <QSize>
 
 #include "automation/dispatch.h"
@@ -63,6 +64,9 @@ private:
     void on(const Command& c);
     void set_argument(const Command& c);
     void ambient(const Command& c);
+    // The container's background: the ambient BackColor, where no control paints.
+    QColor background_color() const;
+    void paint_background();
     void resize(QSize size);
     void queue_menu_answer(const Command& c);
     void snapshot(const Command& c);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -133,7 +135,7 @@ bool EmbeddingContainer::run(const Command& c) {
     const std::string& v = c.verb;
     if (v == "insert") insert(c);
     else if (!channel_ && (v == "activate" || v == "deactivate" || v == "merged-menu" || v == "menu-item" ||
-                           v == "toolbar-button" || v == "show-object" || v == "object-menu" ||
+                           v == "toolbar-button" || v == "object-toolbar" || v == "show-object" || v == "object-menu" ||
                            v == "object-command" || v == "close-object" || v == "object-answer"))
         fault("no object: insert one first");
     else if (v == "activate") activate();
@@ -156,6 +158,9 @@ bool EmbeddingContainer::run(const Command& c) {
             return true;
         }
         fault("no toolbar button " + std::to_string(id));
+    } else if (v == "object-toolbar") {
+        if (!c.words.empty()) fault("usage: object-toolbar");
+        print_toolbar();
     } else if (v == "show-object") {
         channel_->send({"show"});
         if (!await("shown")) print_line("error: the object did not show its window");
@@ -360,8 +365,11 @@ void EmbeddingContainer::on_message(const Words& w) {
     } else if (verb == "separator") {
         if (collecting_ == "toolbar") object_toolbar_.push_back({});
         else if (!menus->empty()) menus->back().items.push_back({});
-    } else if (verb == "button" && w.size() == 4) {
-        object_toolbar_.push_back({number(w[1]), EmbeddingChannel::text_of(w[2]), w[3] == "1"});
+    } else if (verb == "button" && (w.size() == 4 || w.size() == 5)) {
+        QImage picture;
+        if (w.size() == 5 && w[4] != "-")
+            picture.loadFromData(QByteArray::fromBase64(QByteArray::fromStdString(w[4])), "PNG");
+        object_toolbar_.push_back({number(w[1]), EmbeddingChannel::text_of(w[2]), w[3] == "1", picture});
     } else if (verb == "end") {
         collecting_.clear();
     } else if (verb == "frame" && w.size() == 4) {
@@ -444,14 +452,17 @@ void EmbeddingContainer::build_toolbar() {
     toolbar_ = new QToolBar(frame_);
     toolbar_->setObjectName("ObjectToolbar");
     toolbar_->setIconSize(QSize(16, 15));
-    for (const MenuEntry& button : object_toolbar_) {
+    for (const ToolbarButton& button : object_toolbar_) {
         if (button.id == 0) {
             toolbar_->addSeparator();
             continue;
         }
-        QAction* action = toolbar_->addAction(QString::fromStdString(button.text));
+        // A button with a picture shows it alone, its tooltip on hover; one without shows the
+        // tooltip as its text.
+        QAction* action = toolbar_->addAction(QString::fromStdString(button.tooltip));
+        if (!button.picture.isNull()) action->setIcon(QIcon(QPixmap::fromImage(button.picture)));
         action->setData(button.id);
-        action->setToolTip(QString::fromStdString(button.text));
+        action->setToolTip(QString::fromStdString(button.tooltip));
         action->setEnabled(button.enabled);
         const int id = button.id;
         QObject::connect(action, &QAction::triggered, frame_, [this, id] {
@@ -462,6 +473,34 @@ void EmbeddingContainer::build_toolbar() {
     }
     frame_->addToolBar(Qt::TopToolBarArea, toolbar_);
     toolbar_->show();
+}
+
+void EmbeddingContainer::print_toolbar() const {
+    if (!toolbar_) fault("the object has no toolbar in the frame");
+    QApplication::processEvents();
+    print_line("toolbar " + std::to_string(object_toolbar_.size()) + " items" +
+               (toolbar_->isVisible() ? "" : " hidden"));
+    const QList<QAction*> actions = toolbar_->actions();
+    for (qsizetype i = 0; i < actions.size() && i < qsizetype(object_toolbar_.size()); ++i) {
+        const ToolbarButton& button = object_toolbar_[std::size_t(i)];
+        if (button.id == 0) {
+            print_line("  separator");
+            continue;
+        }
+        std::string line = "  button " + std::to_string(button.id) + " " +
+                           automation::format_literal(automation::Variant(button.tooltip));
+        if (!button.enabled) line += " disabled";
+        line += button.picture.isNull() ? std::string(" text")
+                                        : " picture " + std::to_string(button.picture.width()) + "x" +
+                                              std::to_string(button.picture.height());
+        // Where the button shows, in the window's coordinates.
+        if (QWidget* shown = toolbar_->widgetForAction(actions[i])) {
+            const QPoint at = shown->mapTo(&window_, QPoint(0, 0));
+            line += " at " + std::to_string(at.x()) + " " + std::to_string(at.y()) + " " +
+                    std::to_string(shown->width()) + "x" + std::to_string(shown->height());
+        }
+        print_line(line);
+    }
 }
 
 void EmbeddingContainer::print_menus(const char* header, const std::vector<PullDown>& menus) const {

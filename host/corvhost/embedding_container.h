@@ -51,6 +51,13 @@ private:
         std::string text;
         bool enabled = true;
     };
+    // A button of the object's in-place toolbar: its command, tooltip and picture.
+    struct ToolbarButton {
+        int id = 0;  // 0: separator
+        std::string tooltip;
+        bool enabled = true;
+        QImage picture;  // null: the button shows its tooltip as its text
+    };
     struct PullDown {
         std::string title;
         std::vector<MenuEntry> items;
@@ -74,6 +81,7 @@ private:
     void let_go_if_gone();
     void build_menu_bar();
     void build_toolbar();
+    void print_toolbar() const;
     void print_menus(const char* header, const std::vector<PullDown>& menus) const;
     std::vector<PullDown> merged_menus() const;
     bool await(const std::string& word, int timeout_ms = 5000);
@@ -94,7 +102,7 @@ private:
     std::string collecting_;
     std::vector<PullDown> object_menus_;   // with empty titles for the group separators
     std::vector<PullDown> window_menus_;   // of the object's own window
-    std::vector<MenuEntry> object_toolbar_;
+    std::vector<ToolbarButton> object_toolbar_;
 };
 
 }  // namespace corvhost

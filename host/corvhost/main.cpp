@@ -57,9 +57,10 @@ int describe_action(const std::string& prog_id) {
         const automation::Registry registry;
         const auto entry = registry.find(prog_id);
         auto object = automation::create_object(registry, prog_id);
-        if (entry)
-            corvhost::print_line("class " + entry->prog_id + " " + entry->clsid + " " +
-                                 automation::format_literal(automation::Variant(entry->name)));
+        if (entry) {
+            for (const std::string& line : corvhost::describe_class(registry, *entry, *object))
+                corvhost::print_line(line);
+        }
         for (const std::string& line : corvhost::describe_interface(object->type_info()))
             corvhost::print_line(line);
         return 0;

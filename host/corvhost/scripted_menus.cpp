@@ -7,14 +7,13 @@ namespace corvhost {
 
 namespace {
 
-void print_items(const std::vector<ui::MenuItem>& items) {
-    print_line("menu " + std::to_string(items.size()) + " items");
+void print_items(const std::vector<ui::MenuItem>& items, const std::string& indent = "  ") {
     for (const ui::MenuItem& item : items) {
         if (item.separator) {
-            print_line("  separator");
+            print_line(indent + "separator");
             continue;
         }
-        std::string line = (item.IsPopup() ? "  submenu " : "  item " + std::to_string(item.id) + " ") +
+        std::string line = (item.IsPopup() ? indent + "submenu " : indent + "item " + std::to_string(item.id) + " ") +
                            automation::format_literal(automation::Variant(item.text));
         if (item.grayed) line += " grayed";
         else if (item.disabled) line += " disabled";
@@ -27,6 +26,7 @@ void print_items(const std::vector<ui::MenuItem>& items) {
 
 unsigned ScriptedMenus::Track(ui::MenuPresenter& menu, ui::Point screen, unsigned flags, QWidget* owner) {
     menu.Open();
+    print_line("menu " + std::to_string(menu.Items().size()) + " items");
     print_items(menu.Items());
     unsigned answer = 0;
     if (QueuedAnswers() > 0) {
@@ -34,6 +34,10 @@ unsigned ScriptedMenus::Track(ui::MenuPresenter& menu, ui::Point screen, unsigne
         const std::vector<Record> records = Records();
         if (!records.empty()) {
             const Record& shown = records.back();
+            if (!shown.submenu_items.empty()) {
+                print_line("menu open " + std::to_string(shown.submenu_items.size()) + " items");
+                print_items(shown.submenu_items, "    ");
+            }
             if (!shown.picture_file.empty())
                 print_line("menu picture " + shown.picture_file + " " + std::to_string(shown.picture.width()) + "x" +
                            std::to_string(shown.picture.height()));

@@ -44,10 +44,12 @@ TEST_F(Corvhost, DescribesTheDispatchInterfaceOfARegisteredClass) {
     const Lines lines = run.lines();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], "class Corvane.TestControl.1 {3F2A1C4E-0B7D-4E59-9A61-5D2C8E7F1A03} \"Corvane Test Control\"");
-    EXPECT_EQ(lines[1], "interface _DTestControl");
     const auto has = [&](const std::string& line) {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     };
+    // The test control registers no records beside its library.
+    EXPECT_EQ(lines[1], "  library " + std::filesystem::absolute(TEST_CONTROL_LIBRARY).string());
+    EXPECT_EQ(lines[2], "interface _DTestControl");
     EXPECT_TRUE(has("  property 1 Caption: BSTR bindable requestedit"));
     EXPECT_TRUE(has("  property 7 ClickCount: I4 readonly \"property ClickCount\""));
     EXPECT_TRUE(has("  method 23 SetData(I4 index, BSTR text): I4"));
@@ -171,6 +173,48 @@ TEST_F(Corvhost, SnapshotsShowTheWindowAtItsSize) {
     EXPECT_EQ(shot.size(), QSize(240, 130));
     // The control paints its area in the ambient back colour (an OLE colour: 0x0000FF is red).
     EXPECT_EQ(shot.pixelColor(200, 110), QColor(255, 0, 0));
+}
+
+// A menu answered with its picture and a submenu opened in it: the submenu's items are printed,
+// and the picture shows the owner-drawn entry highlighted with its arrow and the submenu beside
+// it, the hovered command highlighted; the command is chosen from the submenu.
+TEST_F(Corvhost, AMenuPictureShowsAnOpenSubmenu) {
+    const std::string png = (dir_ / "menu.png").string();
+    const CorvhostRun run = script("create Corvane.TestControl.1\n"
+                                   "answer-menu 6 picture " + png + " open \"More\" hover 6\n"
+                                   "call ShowMenu 10 10\n"
+                                   "answer-menu cancel open \"Less\"\n"
+                                   "call ShowMenu 10 10\n");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const Lines lines = run.lines();
+    ASSERT_GE(lines.size(), 8u) << run.out;
+    const QImage picture(QString::fromStdString(png));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(Lines(lines.begin() + 1, lines.begin() + 8),
+              (Lines{"menu 2 items", "  item 3 \"&Open\"", "  submenu \"&More\"", "menu open 2 items",
+                     "    item 5 \"Inner\"", "    item 6 \"Deep\"",
+                     "menu picture " + png + " " + std::to_string(picture.width()) + "x" +
+                         std::to_string(picture.height())}));
+    EXPECT_EQ(lines[8], "menu -> 6");
+    EXPECT_EQ(lines[9], "= 6");
+    // The second menu has no submenu "Less": told, and the menu is answered all the same.
+    EXPECT_NE(run.out.find("error: the menu has no submenu \"Less\"\nmenu -> cancel\n= 0"), std::string::npos)
+        << run.out;
+
+    // The menu: 60 pixels of owner drawing (and room for a check mark) in a 3-pixel frame; the
+    // entry "&More" (second row) selected, red, with the arrow in the highlight's text colour
+    // inside its row.
+    const int row = 3 + 16 + 8;
+    int last_red = 0;
+    for (int x = 3; x < picture.width(); ++x)
+        if (picture.pixelColor(x, row) == QColor(255, 0, 0)) last_red = x;
+    EXPECT_GE(last_red, 3 + 60 - 1);
+    int arrow = 0;
+    for (int x = 3; x < last_red; ++x) arrow += picture.pixelColor(x, row) == QColor(255, 255, 255);
+    EXPECT_GT(arrow, 0) << "no arrow on the submenu entry";
+    EXPECT_EQ(picture.pixelColor(3 + 2, 3 + 8), QColor(10, 200, 30));  // "&Open", not selected
+    // Beside it the submenu, wider than the menu's frame, its rows drawn plainly.
+    EXPECT_GT(picture.width(), 2 * 3 + 60 + 20);
 }
 
 TEST_F(Corvhost, RunsStandardInputAndKeepsPersistedProperties) {

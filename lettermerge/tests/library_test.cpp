@@ -2,6 +2,8 @@
 // registry file, described, and created by ProgID in corvhost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -37,18 +39,38 @@ TEST_F(CvnwordLibrary, RegisterDescribeUnregister) {
     EXPECT_EQ(control->name, "Cvnword Control");
     EXPECT_EQ(control->library, std::filesystem::absolute(CVNWORD_LIBRARY));
 
+    // The records registering wrote, then the interfaces with their identifiers and help.
     const HostRun describe = Corvhost({"--describe", cvnword::kControlProgId});
     ASSERT_EQ(describe.exitCode, 0) << describe.err;
     const std::vector<std::string> lines = Lines(describe.out);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines[0], "class CVNWORD.CvnwordCtrl.1 {0FDA734D-9274-48AF-955D-600A828E44EB} "
-                        "\"Cvnword Control\"");
+    const std::vector<std::string> records = {
+        "class CVNWORD.CvnwordCtrl.1 {0FDA734D-9274-48AF-955D-600A828E44EB} \"Cvnword Control\"",
+        "  library " + std::filesystem::absolute(CVNWORD_LIBRARY).string(),
+        "  threading Apartment",
+        "  control not insertable",
+        "  miscstatus 0x00020491",
+        "  toolbox bitmap 1",
+        "  typelib {64B0D725-4297-43F2-AD06-EC72E0EF0222} 1.0 CVNWORDLib locale 1033 helpfile \"cvnword.hlp\" "
+        "\"cvnword ActiveX Control module\"",
+        "  proppage {9E66E33F-161B-4AD5-8CF4-50CA98E6098D} CVNWORD.CvnwordPropPage.1 \"Cvnword Property Page\" "
+        "threading Apartment",
+        "interface _DCvnword {BCA7BEC3-3DF9-4145-869B-C18C5D11DDE2} \"Dispatch interface for Cvnword Control\"",
+    };
+    ASSERT_GE(lines.size(), records.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + long(records.size())), records);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "events _DCvnwordEvents {2B3926A6-CBE5-4733-B780-2174351253E3} "
+                        "\"Event interface for Cvnword Control\""),
+              lines.end());
     EXPECT_NE(describe.out.find("SqlInit"), std::string::npos);
     EXPECT_NE(describe.out.find("MakeNewDocODBC"), std::string::npos);
 
+    // Unregistering takes out the classes and type library 1.0; nothing else was there.
     const HostRun gone = Corvhost({"--unregister", CVNWORD_LIBRARY});
     ASSERT_EQ(gone.exitCode, 0) << gone.err;
     EXPECT_FALSE(registry.find(cvnword::kControlProgId));
+    EXPECT_FALSE(registry.find(cvnword::kPropPageClsid));
+    EXPECT_TRUE(registry.type_libraries().empty());
 }
 
 TEST_F(CvnwordLibrary, CorvhostDrivesTheListsByProgId) {

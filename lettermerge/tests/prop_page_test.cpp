@@ -1,9 +1,13 @@
 // The letter control's property page and its design-time face: the page "General" with its note,
-// registered beside the control and created by ProgID in corvhost; the control's icon shown at
-// the top-left corner while the host is in design mode, and nothing at run time.
+// registered beside the control and opened by corvhost's properties verb; the control's icon
+// shown at the top-left corner while the host is in design mode, the container's own colour all
+// around it, the same when the host renders the control without its window, and nothing at
+// run time.
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -48,39 +52,36 @@ const Probe kIconProbes[] = {
     {24, 24, qRgb(0, 0, 255)},     // the merge arrow
 };
 
-// Pixels that differ from the picture's background (its bottom-right corner) outside the icon.
-int MarksOutsideTheIcon(const QImage& image) {
-    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
-    int marks = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((x >= 32 || y >= 32) && image.pixel(x, y) != background) ++marks;
-    return marks;
-}
-
-void ExpectIconAtTopLeft(const QImage& image) {
+// The icon at the top-left corner and the container's colour everywhere else: outside the
+// icon and in its transparent corner.
+void ExpectIconOver(const QImage& image, QRgb container) {
     ASSERT_GE(image.width(), 32);
     ASSERT_GE(image.height(), 32);
     for (const Probe& p : kIconProbes) {
         EXPECT_EQ(image.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
     }
-    // The icon's transparent corner shows the container.
-    EXPECT_EQ(image.pixel(31, 0), image.pixel(image.width() - 1, image.height() - 1));
-    EXPECT_EQ(MarksOutsideTheIcon(image), 0);
+    EXPECT_EQ(image.pixel(31, 0), container);
+    int others = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((x >= 32 || y >= 32) && image.pixel(x, y) != container) ++others;
+    EXPECT_EQ(others, 0);
 }
 
 TEST(CvnwordPropPage, TheNoteInItsPlaceOnTheDialogsFace) {
     CCvnwordCtrl control("");
-    EXPECT_EQ(control.GetPropPageIDs(), std::vector<std::string>{"{9E66E33F-161B-4AD5-8CF4-50CA98E6098D}"});
+    EXPECT_EQ(control.property_pages(), std::vector<std::string>{"{9E66E33F-161B-4AD5-8CF4-50CA98E6098D}"});
     CCvnwordPropPage page;
+    automation::PropertyPage& frameSide = *page.property_page();
+    const automation::PropertyPageInfo info = frameSide.page_info();
+    EXPECT_EQ(info.title, "General");
+    const ui::Rect size = page.MapDialogRect(0, 0, 250, 62);
+    EXPECT_EQ(info.size, QSize(size.Width(), size.Height()));
     QWidget host;
-    QWidget* window = page.create_window(&host);
+    QWidget* window = frameSide.activate(&host);
     ASSERT_NE(window, nullptr);
-    EXPECT_STREQ(page.Caption(), "General");
-    const ui::Rect size = CCvnwordPropPage::ToPixels(CCvnwordPropPage::kDialogUnits);
-    const ui::Rect note = CCvnwordPropPage::ToPixels(CCvnwordPropPage::kNoteDialogUnits);
-    EXPECT_EQ(window->size(), QSize(size.Width(), size.Height()));
-    EXPECT_EQ(window->size(), page.preferred_size());
+    EXPECT_EQ(window->size(), info.size);
+    const ui::Rect note = page.MapDialogRect(7, 25, 229, 16);
     const QImage image = window->grab().toImage();
     const QRgb face = Rgb(ui::GetSysColor(ui::COLOR_BTNFACE));
     int inside = 0, outside = 0;
@@ -91,12 +92,13 @@ TEST(CvnwordPropPage, TheNoteInItsPlaceOnTheDialogsFace) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST(CvnwordDesignFace, TheIconInDesignModeAndNoWindowAtRunTime) {
+TEST(CvnwordDesignFace, TheIconOverTheContainerInDesignModeAndNoWindowAtRunTime) {
+    const QRgb container = qRgb(0xC0, 0xE0, 0xA0);
     ModeSite site;
     QWidget host;
     host.resize(100, 60);
     host.setAutoFillBackground(true);
-    host.setPalette(QPalette(QColor(0xC0, 0xC0, 0xC0)));
+    host.setPalette(QPalette(QColor(container)));
     CCvnwordCtrl control("");
     automation::WindowedControl& windowed = *control.windowed_control();
     windowed.set_site(&site);
@@ -110,7 +112,16 @@ TEST(CvnwordDesignFace, TheIconInDesignModeAndNoWindowAtRunTime) {
     EXPECT_EQ(windowed.create_window(&host), face);
     EXPECT_EQ(face->size(), QSize(100, 60));
     host.show();
-    ExpectIconAtTopLeft(host.grab().toImage());
+    ExpectIconOver(host.grab().toImage(), container);
+
+    // Drawn without its window into what a container prepared: the same face.
+    QImage drawn(100, 60, QImage::Format_RGB32);
+    drawn.fill(container);
+    {
+        QPainter painter(&drawn);
+        EXPECT_TRUE(windowed.draw_windowless(painter, QRect(0, 0, 100, 60)));
+    }
+    ExpectIconOver(drawn, container);
 
     // Back to run time the face goes; in design mode again it comes back.
     site.userMode = true;
@@ -147,12 +158,16 @@ TEST_F(CvnwordPageLibrary, ThePageIsRegisteredBesideTheControlAndCorvhostShowsBo
 
     {
         std::ofstream script(Path("show.corvhost"));
-        script << "create CVNWORD.CvnwordPropPage.1\n"
-                  "snapshot page.png\n"
-                  "ambient UserMode false\n"
+        script << "ambient UserMode false\n"
+                  "ambient BackColor 0x00A0E0C0\n"
                   "resize 120 80\n"
                   "create CVNWORD.CvnwordCtrl.1\n"
+                  "proppage open\n"
+                  "proppage snapshot page.png\n"
+                  "proppage apply\n"
+                  "proppage close\n"
                   "snapshot design.png\n"
+                  "render render.png 120 80\n"
                   "call SqlInit 0 \"SELECT 1\"\n"
                   "ambient UserMode true\n"
                   "snapshot run.png\n"
@@ -160,16 +175,26 @@ TEST_F(CvnwordPageLibrary, ThePageIsRegisteredBesideTheControlAndCorvhostShowsBo
     }
     const HostRun r = Corvhost({"show.corvhost"});
     ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
-    EXPECT_EQ(Lines(r.out), std::vector<std::string>{"= 0"});
+    CCvnwordPropPage measure;
+    const ui::Rect pageSize = measure.MapDialogRect(0, 0, 250, 62);
+    const std::string opened = "proppage \"General\" " + std::to_string(pageSize.Width()) + "x" +
+                               std::to_string(pageSize.Height());
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{opened, "proppage apply -> ok", "= 0"}));
     const QImage pagePicture(QString::fromStdString(Path("page.png")));
-    const ui::Rect pageSize = CCvnwordPropPage::ToPixels(CCvnwordPropPage::kDialogUnits);
     EXPECT_EQ(pagePicture.size(), QSize(pageSize.Width(), pageSize.Height()));
+    EXPECT_EQ(pagePicture.pixel(2, 2), Rgb(ui::GetSysColor(ui::COLOR_BTNFACE)));
+    // The face and its render over the container's colour.
+    const QRgb container = qRgb(0xC0, 0xE0, 0xA0);
     const QImage design(QString::fromStdString(Path("design.png")));
     EXPECT_EQ(design.size(), QSize(120, 80));
-    ExpectIconAtTopLeft(design);
+    ExpectIconOver(design, container);
+    const QImage render(QString::fromStdString(Path("render.png")));
+    EXPECT_EQ(render.size(), QSize(120, 80));
+    ExpectIconOver(render, container);
+    // At run time only the container shows.
     const QImage run(QString::fromStdString(Path("run.png")));
     ASSERT_EQ(run.size(), QSize(120, 80));
-    for (const Probe& p : kIconProbes) EXPECT_NE(run.pixel(p.x, p.y), p.colour) << p.x << "," << p.y;
+    for (const Probe& p : kIconProbes) EXPECT_EQ(run.pixel(p.x, p.y), container) << p.x << "," << p.y;
 
     ASSERT_EQ(Corvhost({"--unregister", CVNWORD_LIBRARY}).exitCode, 0);
     EXPECT_FALSE(registry.find(cvnword::kPropPageProgId));

@@ -198,7 +198,7 @@ TEST(ShellDispatch, EventsArriveWithTheirIds) {
 // (shell_library_test); here the control names its property page.
 TEST(ShellDispatch, NamesItsPropertyPage) {
     CNIVOR_TreeViewCtrl control;
-    EXPECT_EQ(control.GetPropPageIDs(), std::vector<std::string>{"{C0A04099-995A-4B48-8859-426AEB2E3DC1}"});
+    EXPECT_EQ(control.property_pages(), std::vector<std::string>{"{C0A04099-995A-4B48-8859-426AEB2E3DC1}"});
 }
 
 }  // namespace

@@ -146,16 +146,20 @@ TEST(ShellLifetime, HostWidgetGoesFirst) {
     control.reset();  // with its children, while `second` still lives
 }
 
-// The empty property page: one line of text at (7, 25) dialog units on the dialog's face.
+// The empty property page as the property frame shows it: "General", 250 x 62 dialog units,
+// one line of text at (7, 25) dialog units on the dialog's face and nothing else.
 TEST(ShellPropPage, TextInItsPlace) {
     CNIVOR_TreeViewPropPage page;
+    automation::PropertyPage& frameSide = *page.property_page();
+    const automation::PropertyPageInfo info = frameSide.page_info();
+    EXPECT_EQ(info.title, "General");
+    const ui::Rect size = page.MapDialogRect(0, 0, 250, 62);
+    EXPECT_EQ(info.size, QSize(size.Width(), size.Height()));
     QWidget host;
-    QWidget* window = page.create_window(&host);
+    QWidget* window = frameSide.activate(&host);
     ASSERT_NE(window, nullptr);
-    EXPECT_STREQ(page.Caption(), "General");
-    const ui::Rect size = CNIVOR_TreeViewPropPage::ToPixels(CNIVOR_TreeViewPropPage::kDialogUnits);
-    const ui::Rect text = CNIVOR_TreeViewPropPage::ToPixels(CNIVOR_TreeViewPropPage::kTextDialogUnits);
-    EXPECT_EQ(window->size(), QSize(size.Width(), size.Height()));
+    EXPECT_EQ(window->size(), info.size);
+    const ui::Rect text = page.MapDialogRect(7, 25, 229, 16);
     EXPECT_GT(text.left, 0);
     const QImage image = window->grab().toImage();
     const QRgb face = Rgb(ui::GetSysColor(ui::COLOR_BTNFACE));
@@ -165,6 +169,8 @@ TEST(ShellPropPage, TextInItsPlace) {
             if (image.pixel(x, y) != face) (text.Contains({x, y}) ? inside : outside)++;
     EXPECT_GT(inside, 50);
     EXPECT_EQ(outside, 0);
+    frameSide.deactivate();
+    EXPECT_EQ(page.PageWindow(), nullptr);
 }
 
 }  // namespace

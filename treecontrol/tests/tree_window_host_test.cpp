@@ -175,7 +175,7 @@ TEST(TreeWindowHost, TheScriptSavesTheMenusPictureAndAnswersByKey) {
         "event PopupMenu()", "menu 3 items", "menu -> 20", "event CabinetCommand(1, 20)",
         "event PopupMenu()", "menu 3 items", "error: cannot write the menu picture no-such-folder/menu.png",
         "menu -> 20", "event CabinetCommand(1, 20)",
-        "error: line 19: usage: answer-menu ID|cancel|key C [picture FILE.png] [hover ID]",
+        "error: line 19: usage: answer-menu ID|cancel|key C [picture FILE.png] [hover ID] [open \"SUBMENU\"]",
     };
     EXPECT_EQ(answers, expected) << run.out;
 

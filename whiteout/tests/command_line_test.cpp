@@ -21,8 +21,9 @@ TEST(CommandLine, OnePathOrAFlag) {
       {{"-EMBEDDING"}, Shell::Embedding, "", "", false},
       {{"/unregserver"}, Shell::Unregister, "", "", false},
       {{"-Unregister"}, Shell::Unregister, "", "", false},
-      // The program never registers itself: this is no flag of its own, so it names a page.
-      {{"/Regserver"}, Shell::FileOpen, "/Regserver", "", false},
+      // Flags the program answers (by refusing: the installer registers it), never page paths.
+      {{"/Regserver"}, Shell::Register, "", "", false},
+      {{"-register"}, Shell::Register, "", "", false},
       {{"/p", "page.tif"}, Shell::Print, "page.tif", "", false},
       {{"/pt", "page.tif", "out.pdf", "driver", "port"}, Shell::PrintTo, "page.tif", "out.pdf", false},
       {{"/pt", "page.tif"}, Shell::PrintTo, "", "", true},

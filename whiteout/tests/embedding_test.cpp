@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -188,6 +189,57 @@ TEST_F(Embedding, InPlaceActivationMergesTheMenusAtTheServersGroupsAndPutsTheToo
   for (int dx = 0; dx < 12; ++dx) hatch_grey |= shot.pixelColor(x + inner + 150 + dx, y + inner + 20) == QColor(191, 191, 191);
   // Before activation the object's place shows the item's own picture, on which nothing is drawn.
   EXPECT_TRUE(hatch_grey);
+}
+
+// Toolbar 4 in the container's frame: each button with its 16 x 15 picture and its tooltip,
+// the disabled ones greyed; the About button shows its blue sign.
+TEST_F(Embedding, TheInPlaceToolbarShowsItsButtonPicturesAndTooltips) {
+  const HostRun run = RunHost(
+      "insert Cvnwhite.Document 300 260\n"
+      "activate\n"
+      "object-toolbar\n"
+      "snapshot toolbar.png\n"
+      "close-object\n");
+  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+  const std::vector<std::string> block = Block(run.out, "toolbar ");
+  ASSERT_EQ(block.size(), 6u) << run.out;
+  EXPECT_EQ(block[0], "toolbar 5 items");
+  EXPECT_EQ(block[4], "  separator");
+  struct Button {
+    int id;
+    std::string tip;
+    bool disabled;
+  };
+  const Button expected[] = {{57635, "Cut", true}, {57634, "Copy", true}, {57637, "Paste", true}, {57664, "About", false}};
+  const QImage shot(QString::fromStdString(dir_ / "toolbar.png"));
+  ASSERT_FALSE(shot.isNull());
+  for (int i = 0; i < 4; ++i) {
+    const Button& b = expected[i];
+    const std::string& line = block[i < 3 ? i + 1 : 5];
+    SCOPED_TRACE(line);
+    const std::string head = "  button " + std::to_string(b.id) + " \"" + b.tip + "\"" + (b.disabled ? " disabled" : "") +
+                             " picture 16x15 at ";
+    ASSERT_EQ(line.rfind(head, 0), 0u);
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(std::sscanf(line.c_str() + head.size(), "%d %d %dx%d", &x, &y, &w, &h), 4);
+    ASSERT_GE(w, 16);
+    ASSERT_GE(h, 15);
+    // The button shows a picture: colours other than its face's, in its middle 16 x 15.
+    const QColor face = shot.pixelColor(x + 1, y + 1);
+    int marks = 0, blue = 0;
+    for (int dy = 0; dy < 15; ++dy)
+      for (int dx = 0; dx < 16; ++dx) {
+        const QColor c = shot.pixelColor(x + (w - 16) / 2 + dx, y + (h - 15) / 2 + dy);
+        if (c != face) ++marks;
+        if (c.blue() > 150 && c.red() < 60) ++blue;
+      }
+    EXPECT_GT(marks, 20);
+    if (b.id == 57664) {
+      EXPECT_GT(blue, 40);
+    } else {
+      EXPECT_EQ(blue, 0);  // greyed while disabled
+    }
+  }
 }
 
 TEST_F(Embedding, AWhiteoutMadeInPlaceReachesThePageAndEscEndsActivation) {

@@ -93,9 +93,12 @@ TEST_F(Program, TheInstallerRegistersTheAutomationClassAndOpenPictureAlwaysGives
   const std::string registry_file = dir_ / "registry.ini";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("CORVANE_REGISTRY", QString::fromStdString(registry_file));
-  // The program writes no registration of its own.
+  // The program writes no registration of its own: asked to, it says who does, and takes the
+  // flag for no page.
   const RunResult self = RunProgram({"/Regserver"}, env);
-  EXPECT_NE(self.exit_code, 0);
+  EXPECT_EQ(self.exit_code, 2);
+  EXPECT_NE(self.err.find("cvnwhite-install registers Cvnwhite.Document"), std::string::npos) << self.err;
+  EXPECT_EQ(self.err.find("Cannot open"), std::string::npos) << self.err;
   EXPECT_FALSE(automation::Registry(registry_file).find("Cvnwhite.Document").has_value());
 
   QProcess installer;

@@ -1,7 +1,9 @@
 #include "automation/registry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
-#include <sstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -9,17 +11,11 @@
 #include <unistd.h>
 
 #include "automation/type_info.h"
+#include "registry_file.h"
 #include "whole_file.h"
 
 namespace automation {
 namespace {
-
-std::string trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 bool hex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -33,10 +29,6 @@ bool valid_prog_id(std::string_view id) {
         if (!ok) return false;
     }
     return true;
-}
-
-bool one_line(std::string_view text) {
-    return text.find_first_of("\r\n") == std::string_view::npos && trim(text) == text;
 }
 
 // Serialises the writers of one registry file, across processes.
@@ -61,53 +53,41 @@ private:
     int fd_ = -1;
 };
 
-std::vector<ClassEntry> parse(const std::filesystem::path& path, const std::string& content) {
-    std::vector<ClassEntry> entries;
-    std::istringstream lines(content);
-    std::string raw;
-    for (int number = 1; std::getline(lines, raw); ++number) {
-        const std::string line = trim(raw);
-        if (line.empty() || line.front() == ';') continue;
-        const auto fail = [&](const std::string& why) {
-            throw std::runtime_error(path.string() + ":" + std::to_string(number) + ": " + why);
-        };
-        if (line.front() == '[') {
-            if (line.back() != ']') fail("unclosed section");
-            const auto clsid = normalize_clsid(std::string_view(line).substr(1, line.size() - 2));
-            if (!clsid) fail("not a class identifier: " + line);
-            entries.push_back(ClassEntry{*clsid, {}, {}, {}, {}});
-            continue;
-        }
-        const size_t equals = line.find('=');
-        if (equals == std::string::npos) fail("expected Key=value");
-        if (entries.empty()) fail("a value before the first class");
-        const std::string key = trim(std::string_view(line).substr(0, equals));
-        const std::string value = trim(std::string_view(line).substr(equals + 1));
-        ClassEntry& entry = entries.back();
-        if (names_equal(key, "ProgID")) entry.prog_id = value;
-        else if (names_equal(key, "Name")) entry.name = value;
-        else if (names_equal(key, "Library")) entry.library = value;
-        else if (names_equal(key, "Program")) entry.program = value;
-        // other keys belong to newer writers and are kept out of the way
-    }
-    return entries;
-}
+using detail::one_line;
+using detail::RegistryContent;
 
-std::string serialise(const std::vector<ClassEntry>& entries) {
-    std::string out = "; Corvane class registry: written by the libraries' register entry points\n";
-    for (const ClassEntry& e : entries) {
-        out += "\n[" + e.clsid + "]\n";
-        out += "ProgID=" + e.prog_id + "\n";
-        if (!e.name.empty()) out += "Name=" + e.name + "\n";
-        if (!e.library.empty()) out += "Library=" + e.library.string() + "\n";
-        if (!e.program.empty()) out += "Program=" + e.program.string() + "\n";
-    }
-    return out;
-}
-
-std::vector<ClassEntry> load(const std::filesystem::path& path) {
+RegistryContent load(const std::filesystem::path& path) {
     const auto content = detail::read_whole_file(path);
-    return content ? parse(path, *content) : std::vector<ClassEntry>{};
+    return content ? detail::parse_registry(path, *content) : RegistryContent{};
+}
+
+void save(const std::filesystem::path& path, const RegistryContent& content) {
+    detail::write_whole_file(path, detail::serialise_registry(content));
+}
+
+std::string checked_id(std::string_view text, const char* what) {
+    const auto id = normalize_clsid(text);
+    if (!id) throw std::invalid_argument(std::string("not a ") + what + " identifier: " + std::string(text));
+    return *id;
+}
+
+// A locale as a category's descriptions are kept: the LCID in hexadecimal ("409").
+bool valid_locale(std::string_view locale) {
+    if (locale.empty() || locale.size() > 8) return false;
+    for (char c : locale) {
+        if (!hex(c)) return false;
+    }
+    return true;
+}
+
+// The first `count` characters of a UTF-8 text.
+std::string first_characters(std::string_view text, size_t count) {
+    size_t end = 0;
+    for (size_t characters = 0; end < text.size() && characters < count; ++characters) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return std::string(text.substr(0, end));
 }
 
 }  // namespace
@@ -154,9 +134,14 @@ void Registry::register_class(const ClassEntry& given) const {
         if (!file->empty() && (!file->is_absolute() || !one_line(file->string())))
             throw std::invalid_argument("the server path must be absolute: " + file->string());
     }
+    if (!one_line(entry.threading_model) || entry.threading_model.find(' ') != std::string::npos)
+        throw std::invalid_argument("bad threading model: " + entry.threading_model);
+    if (!entry.type_library.id.empty()) entry.type_library.id = checked_id(entry.type_library.id, "type library");
+    for (std::string& category : entry.implemented_categories) category = checked_id(category, "category");
 
     FileLock lock(path_);
-    std::vector<ClassEntry> entries = load(path_);
+    RegistryContent content = load(path_);
+    std::vector<ClassEntry>& entries = content.classes;
     bool replaced = false;
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->clsid == entry.clsid) {
@@ -170,28 +155,133 @@ void Registry::register_class(const ClassEntry& given) const {
         }
     }
     if (!replaced) entries.push_back(entry);
-    detail::write_whole_file(path_, serialise(entries));
+    save(path_, content);
 }
 
 bool Registry::unregister_class(std::string_view clsid_text) const {
     const auto clsid = normalize_clsid(clsid_text);
     if (!clsid) return false;
     FileLock lock(path_);
-    std::vector<ClassEntry> entries = load(path_);
-    const auto removed = std::erase_if(entries, [&](const ClassEntry& e) { return e.clsid == *clsid; });
+    RegistryContent content = load(path_);
+    const auto removed = std::erase_if(content.classes, [&](const ClassEntry& e) { return e.clsid == *clsid; });
     if (removed == 0) return false;
-    detail::write_whole_file(path_, serialise(entries));
+    save(path_, content);
     return true;
 }
 
+void Registry::add_implemented_category(std::string_view clsid_text, std::string_view category_text) const {
+    const std::string clsid = checked_id(clsid_text, "class");
+    const std::string category = checked_id(category_text, "category");
+    FileLock lock(path_);
+    RegistryContent content = load(path_);
+    for (ClassEntry& e : content.classes) {
+        if (e.clsid != clsid) continue;
+        auto& implemented = e.implemented_categories;
+        if (std::find(implemented.begin(), implemented.end(), category) != implemented.end()) return;
+        implemented.push_back(category);
+        save(path_, content);
+        return;
+    }
+    throw std::invalid_argument("the class " + clsid + " is not registered");
+}
+
+void Registry::register_type_library(const TypeLibraryEntry& given) const {
+    TypeLibraryEntry entry = given;
+    entry.id = checked_id(given.id, "type library");
+    if (entry.major < 0 || entry.minor < 0 || entry.major > 0xFFFF || entry.minor > 0xFFFF)
+        throw std::invalid_argument("bad type library version");
+    if (entry.locale < 0) throw std::invalid_argument("bad type library locale");
+    for (const std::string* text : {&entry.name, &entry.help_string, &entry.help_file}) {
+        if (!one_line(*text)) throw std::invalid_argument("bad type library text: " + *text);
+    }
+    if (entry.library.empty() || !entry.library.is_absolute() || !one_line(entry.library.string()))
+        throw std::invalid_argument("the type library's module must be an absolute path: " + entry.library.string());
+
+    FileLock lock(path_);
+    RegistryContent content = load(path_);
+    auto& libraries = content.type_libraries;
+    const auto same = std::find_if(libraries.begin(), libraries.end(),
+                                   [&](const TypeLibraryEntry& t) { return t.ref() == entry.ref(); });
+    if (same != libraries.end()) *same = entry;
+    else libraries.push_back(entry);
+    save(path_, content);
+}
+
+bool Registry::unregister_type_library(std::string_view id_text, int major, int minor) const {
+    const auto id = normalize_clsid(id_text);
+    if (!id) return false;
+    const TypeLibraryRef ref{*id, major, minor};
+    FileLock lock(path_);
+    RegistryContent content = load(path_);
+    if (std::erase_if(content.type_libraries, [&](const TypeLibraryEntry& t) { return t.ref() == ref; }) == 0)
+        return false;
+    save(path_, content);
+    return true;
+}
+
+std::optional<TypeLibraryEntry> Registry::find_type_library(const TypeLibraryRef& ref) const {
+    const auto id = normalize_clsid(ref.id);
+    if (!id) return std::nullopt;
+    const TypeLibraryRef wanted{*id, ref.major, ref.minor};
+    for (TypeLibraryEntry& t : load(path_).type_libraries) {
+        if (t.ref() == wanted) return t;
+    }
+    return std::nullopt;
+}
+
+std::vector<TypeLibraryEntry> Registry::type_libraries() const { return load(path_).type_libraries; }
+
+void Registry::register_category(std::string_view id_text, std::string_view locale_text,
+                                 std::string_view description) const {
+    const std::string id = checked_id(id_text, "category");
+    std::string locale(locale_text);
+    for (char& c : locale) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!valid_locale(locale)) throw std::invalid_argument("bad locale for a category: " + locale);
+    const std::string text = first_characters(description, kCategoryDescriptionLength);
+    if (!one_line(text)) throw std::invalid_argument("bad category description: " + text);
+
+    FileLock lock(path_);
+    RegistryContent content = load(path_);
+    auto category = std::find_if(content.categories.begin(), content.categories.end(),
+                                 [&](const CategoryEntry& c) { return c.id == id; });
+    if (category == content.categories.end()) {
+        content.categories.push_back(CategoryEntry{id, {}});
+        category = std::prev(content.categories.end());
+    }
+    auto& descriptions = category->descriptions;
+    const auto same = std::find_if(descriptions.begin(), descriptions.end(),
+                                   [&](const auto& d) { return names_equal(d.first, locale); });
+    if (same != descriptions.end()) same->second = text;
+    else descriptions.emplace_back(locale, text);
+    save(path_, content);
+}
+
+std::optional<CategoryEntry> Registry::find_category(std::string_view id_text) const {
+    const auto id = normalize_clsid(id_text);
+    if (!id) return std::nullopt;
+    for (CategoryEntry& c : load(path_).categories) {
+        if (c.id == *id) return c;
+    }
+    return std::nullopt;
+}
+
+std::vector<CategoryEntry> Registry::categories() const { return load(path_).categories; }
+
 std::optional<ClassEntry> Registry::find(std::string_view key) const {
     const auto clsid = normalize_clsid(key);
-    for (ClassEntry& e : load(path_)) {
+    for (ClassEntry& e : load(path_).classes) {
         if ((clsid && e.clsid == *clsid) || names_equal(e.prog_id, key)) return e;
     }
     return std::nullopt;
 }
 
-std::vector<ClassEntry> Registry::classes() const { return load(path_); }
+std::vector<ClassEntry> Registry::classes() const { return load(path_).classes; }
+
+std::string CategoryEntry::description(std::string_view locale) const {
+    for (const auto& [where, text] : descriptions) {
+        if (names_equal(where, locale)) return text;
+    }
+    return {};
+}
 
 }  // namespace automation

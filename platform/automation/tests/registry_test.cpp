@@ -89,6 +89,90 @@ TEST(Registry, RefusesBadEntriesAndLeavesTheFileAsItWas) {
     EXPECT_EQ(read_file(registry.path()), before);
 }
 
+TEST(Registry, AControlsRecordsTypeLibrariesAndCategoriesReadBackFromTheFile) {
+    TempDir dir;
+    const Registry registry(dir / "registry.ini");
+    ClassEntry control = kDate;
+    control.threading_model = "Apartment";
+    control.control = true;
+    control.insertable = true;
+    control.misc_status = 0x20191;
+    control.toolbox_bitmap = 1;
+    control.type_library = {"{289e12c3-0fbf-4653-a3a3-c41b99ab2a1f}", 2, 2};
+    registry.register_class(control);
+    registry.add_implemented_category(control.clsid, "7dd95801-9882-11cf-9fa9-00aa006c42c4");
+    registry.add_implemented_category(control.clsid, "{7DD95801-9882-11CF-9FA9-00AA006C42C4}");  // once
+    const TypeLibraryEntry library{"{289E12C3-0FBF-4653-A3A3-C41B99AB2A1F}", 2, 2, 1033, "OVDate",
+                                   "OV Date & Date Range Control 2.2", "ovDate.hlp", "/opt/corvane/lib/libOVDATE.so"};
+    registry.register_type_library(library);
+    registry.register_category("{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "409", "Controls that are safely scriptable");
+    registry.register_category("{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "407", "Sicher skriptfähig");
+
+    // Read again from the file by another registry object.
+    const Registry again(registry.path());
+    ClassEntry expected = control;
+    expected.type_library.id = "{289E12C3-0FBF-4653-A3A3-C41B99AB2A1F}";
+    expected.implemented_categories = {"{7DD95801-9882-11CF-9FA9-00AA006C42C4}"};
+    EXPECT_EQ(again.find(kDate.prog_id), expected);
+    EXPECT_EQ(again.find_type_library({library.id, 2, 2}), library);
+    EXPECT_FALSE(again.find_type_library({library.id, 1, 0}));
+    const auto category = again.find_category("{7DD95801-9882-11CF-9FA9-00AA006C42C4}");
+    ASSERT_TRUE(category);
+    EXPECT_EQ(category->description("409"), "Controls that are safely scriptable");
+    EXPECT_EQ(category->description("407"), "Sicher skriptfähig");
+
+    // Re-registering the class replaces its records; a class that is not there implements nothing.
+    registry.register_class(kDate);
+    EXPECT_EQ(again.find(kDate.prog_id), kDate);
+    EXPECT_THROW(registry.add_implemented_category(kTree.clsid, "{7DD95801-9882-11CF-9FA9-00AA006C42C4}"),
+                 std::invalid_argument);
+    // A description is cut to 127 characters, never inside a character.
+    const std::string long_text = std::string(126, 'a') + "\xc3\xa9\xc3\xa9";
+    registry.register_category("{7DD95802-9882-11CF-9FA9-00AA006C42C4}", "409", long_text);
+    EXPECT_EQ(again.find_category("{7DD95802-9882-11CF-9FA9-00AA006C42C4}")->description("409"),
+              std::string(126, 'a') + "\xc3\xa9");
+}
+
+TEST(Registry, BadRecordsAreRefusedAndLeaveTheFileAsItWas) {
+    TempDir dir;
+    const Registry registry(dir / "registry.ini");
+    registry.register_class(kTree);
+    const std::string before = read_file(registry.path());
+    ClassEntry bad_threading = kDate;
+    bad_threading.threading_model = "Apartment\nProgID=X";
+    ClassEntry bad_library_ref = kDate;
+    bad_library_ref.type_library.id = "{nope}";
+    ClassEntry bad_category = kDate;
+    bad_category.implemented_categories = {"scriptable"};
+    for (const ClassEntry& bad : {bad_threading, bad_library_ref, bad_category})
+        EXPECT_THROW(registry.register_class(bad), std::invalid_argument);
+    const TypeLibraryEntry library{"{289E12C3-0FBF-4653-A3A3-C41B99AB2A1F}", 2, 2, 1033, "OVDate", "", "",
+                                   "/opt/corvane/lib/libOVDATE.so"};
+    TypeLibraryEntry relative = library;
+    relative.library = "libOVDATE.so";
+    TypeLibraryEntry two_lines = library;
+    two_lines.help_string = "one\ntwo";
+    TypeLibraryEntry bad_version = library;
+    bad_version.major = 70000;
+    for (const TypeLibraryEntry& bad : {relative, two_lines, bad_version})
+        EXPECT_THROW(registry.register_type_library(bad), std::invalid_argument);
+    EXPECT_THROW(registry.register_category("{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "409", "a\nb"),
+                 std::invalid_argument);
+    EXPECT_THROW(registry.register_category("{7DD95801-9882-11CF-9FA9-00AA006C42C4}", "en", "text"),
+                 std::invalid_argument);
+    EXPECT_THROW(registry.register_category("scriptable", "409", "text"), std::invalid_argument);
+    EXPECT_EQ(read_file(registry.path()), before);
+
+    // A record the file cannot hold is reported with its line.
+    std::ofstream(dir / "bad.ini") << "[{7CD3756A-FDC7-4562-B638-3CAFB6E9DC02}]\nProgID=A.B.1\nMiscStatus=lots\n";
+    try {
+        Registry(dir / "bad.ini").find("A.B.1");
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("bad.ini:3"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Registry, AMalformedFileIsReportedWithItsLine) {
     TempDir dir;
     const auto path = dir / "registry.ini";

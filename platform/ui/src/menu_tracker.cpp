@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 #include <atomic>
 
 #include "ui/qt_bridge.h"
@@ -149,6 +150,43 @@ unsigned QtMenuTracker::Track(MenuPresenter& presenter, Point screen, unsigned, 
   return CanChoose(presenter.Items(), id) ? id : 0u;
 }
 
+namespace {
+
+QString WithoutAmpersands(const std::string& text) {
+  QString s = ToQString(text);
+  QString out;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s[i] == u'&' && i + 1 < s.size()) ++i;
+    out += s[i];
+  }
+  return out;
+}
+
+std::optional<int> PositionOfCommand(const std::vector<MenuItem>& items, unsigned command) {
+  for (int i = 0; i < int(items.size()); ++i) {
+    const MenuItem& item = items[std::size_t(i)];
+    if (!item.separator && !item.IsPopup() && item.id == command) return i;
+  }
+  return std::nullopt;
+}
+
+// The menu with its open submenu beside it: the submenu's frame overlaps the menu's right edge
+// and its first item lines up with the entry that opened it. White where neither is.
+QImage WithSubmenu(MenuPresenter& menu, int entry, const QImage& top, const QImage& sub) {
+  int entry_top = kPopupMenuFrame;
+  for (int i = 0; i < entry; ++i) entry_top += menu.ItemSize(i).cy;
+  const QPoint at(top.width() - kPopupMenuFrame, entry_top - kPopupMenuFrame);
+  QImage picture(std::max(top.width(), at.x() + sub.width()), std::max(top.height(), at.y() + sub.height()),
+                 QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  painter.drawImage(0, 0, top);
+  painter.drawImage(at, sub);
+  return picture;
+}
+
+}  // namespace
+
 void ScriptedMenuTracker::QueueAnswer(std::optional<unsigned> command) {
   MenuAnswer answer;
   answer.command = command;
@@ -191,18 +229,31 @@ unsigned ScriptedMenuTracker::Track(MenuPresenter& presenter, Point screen, unsi
   record.screen = screen;
   record.flags = flags;
   std::optional<int> hover;
-  if (next && next->hover) {
+  if (next && next->hover) hover = PositionOfCommand(record.items, *next->hover);
+  std::optional<int> open_at;
+  MenuPresenter* submenu = nullptr;
+  if (next && !next->open_submenu.empty()) {
     for (int i = 0; i < int(record.items.size()); ++i) {
       const MenuItem& item = record.items[std::size_t(i)];
-      if (!item.separator && item.id == *next->hover) {
-        hover = i;
+      if (item.IsPopup() && WithoutAmpersands(item.text) == WithoutAmpersands(next->open_submenu)) {
+        open_at = i;
         break;
       }
     }
+    if (open_at) submenu = presenter.Submenu(*open_at);
+    if (!submenu) record.picture_error = "the menu has no submenu \"" + next->open_submenu + "\"";
   }
-  record.picture = presenter.Render(hover);
+  if (submenu) {
+    submenu->Open();
+    record.submenu_items = submenu->Items();
+    const std::optional<int> sub_hover =
+        next->hover ? PositionOfCommand(record.submenu_items, *next->hover) : std::nullopt;
+    record.picture = WithSubmenu(presenter, *open_at, presenter.Render(open_at), submenu->Render(sub_hover));
+  } else {
+    record.picture = presenter.Render(hover);
+  }
   if (next) {
-    if (!next->picture.empty()) {
+    if (!next->picture.empty() && record.picture_error.empty()) {
       if (record.picture.save(ToQString(next->picture), "PNG")) record.picture_file = next->picture;
       else record.picture_error = "cannot write the menu picture " + next->picture;
     }

@@ -38,6 +38,22 @@ std::optional<char32_t> MnemonicOf(const std::string& text) {
   return std::nullopt;
 }
 
+// The arrow of a submenu entry, in the column at the item's right edge.
+void DrawSubmenuArrow(DC& dc, const Rect& rect, COLORREF colour) {
+  dc.SelectObject(Pen{PS_SOLID, 1, colour});
+  const int mid = rect.top + rect.Height() / 2;
+  for (int i = 0; i < 4; ++i) {
+    dc.MoveTo(rect.right - 10 + i, mid - 3 + i);
+    dc.LineTo(rect.right - 10 + i, mid + 4 - i);
+  }
+}
+
+COLORREF TextColourOf(const MenuItem& item, bool selected) {
+  return !item.Enabled() ? GetSysColor(COLOR_GRAYTEXT)
+         : selected      ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                         : GetSysColor(COLOR_MENUTEXT);
+}
+
 unsigned StateOf(const MenuItem& item, bool selected) {
   return (selected ? ODS_SELECTED : 0u) | (item.grayed ? ODS_GRAYED : 0u) | (item.disabled ? ODS_DISABLED : 0u) |
          (item.checked ? ODS_CHECKED : 0u);
@@ -75,9 +91,7 @@ void DrawPlainMenuItem(QPainter& painter, const MenuItem& item, const Rect& rect
   dc.FillSolidRect(rect, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
   dc.SelectObject(GetNonClientMetrics().menu_font);
   dc.SetBkMode(TRANSPARENT);
-  const COLORREF text = !item.Enabled() ? GetSysColor(COLOR_GRAYTEXT)
-                        : selected      ? GetSysColor(COLOR_HIGHLIGHTTEXT)
-                                        : GetSysColor(COLOR_MENUTEXT);
+  const COLORREF text = TextColourOf(item, selected);
   dc.SetTextColor(text);
   Rect area(rect.left + kCheckColumn, rect.top, rect.right - kCheckColumn, rect.bottom);
   const std::size_t tab = item.text.find('\t');
@@ -91,12 +105,7 @@ void DrawPlainMenuItem(QPainter& painter, const MenuItem& item, const Rect& rect
     dc.LineTo(rect.left + 7, mid + 2);
     dc.LineTo(rect.left + 12, mid - 3);
   }
-  if (item.IsPopup()) {
-    for (int i = 0; i < 4; ++i) {
-      dc.MoveTo(rect.right - 10 + i, mid - 3 + i);
-      dc.LineTo(rect.right - 10 + i, mid + 4 - i);
-    }
-  }
+  if (item.IsPopup()) DrawSubmenuArrow(dc, rect, text);
 }
 
 void OwnerMenuPresenter::Open() {
@@ -149,6 +158,11 @@ void OwnerMenuPresenter::DrawItem(int position, QPainter& painter, const Rect& r
     owner_.OnDrawItem(0, draw);
   }
   painter.restore();
+  // The menu draws the arrow of a submenu entry itself, over what the owner drew.
+  if (item.IsPopup()) {
+    DC dc(painter, rect);
+    DrawSubmenuArrow(dc, rect, TextColourOf(item, selected));
+  }
 }
 
 QImage OwnerMenuPresenter::Render(std::optional<int> hover) {

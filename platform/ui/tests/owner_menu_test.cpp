@@ -183,7 +183,9 @@ TEST(OwnerMenu, ATypedCharacterTakesAnItemsMnemonicElseTheOwnersAnswer) {
                          return l.rfind("char ", 0) == 0;
                        }) != owner.log.end();
     EXPECT_EQ(asked, c.asks_owner);
-    if (asked) EXPECT_EQ(owner.log.back(), "char " + std::to_string(unsigned(c.key)) + " popup");
+    if (asked) {
+      EXPECT_EQ(owner.log.back(), "char " + std::to_string(unsigned(c.key)) + " popup");
+    }
   }
 }
 
@@ -279,6 +281,68 @@ TEST(OwnerMenu, ASubmenuIsPreparedWhenItOpensAndItsCommandsCanBeChosen) {
   // A disabled submenu entry gives none of its commands.
   menu.EnableMenuItem(1, MF_BYPOSITION | MF_GRAYED);
   EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner, &tracker), 0);
+}
+
+// An owner-drawn submenu entry gets its arrow from the menu, over what the owner drew (in the
+// menu's text colour, the highlight's text colour while selected); the scripted picture can
+// show the submenu open beside its highlighted entry, with one of its commands hovered.
+TEST(OwnerMenu, AnOwnerDrawnSubmenuEntryHasItsArrowAndCanShowItsSubmenuOpen) {
+  DrawingOwner owner;  // every item of the menu owner-drawn, 40 x 12, in its own ink
+  ASSERT_TRUE(owner.Create(nullptr, Rect(0, 0, 50, 50), 0, 0));
+  Menu sub;
+  sub.AppendMenu(MF_STRING, 8, "Inner");
+  sub.AppendMenu(MF_STRING, 9, "Other");
+  Menu menu;
+  menu.AppendMenu(MF_STRING, 3, "&Open");
+  menu.AppendMenu(MF_STRING, sub, "&More");
+  ScriptedMenuTracker tracker;
+  tracker.QueueAnswer(MenuAnswer{});  // the menu as it first shows: nothing highlighted
+  MenuAnswer opened;
+  opened.open_submenu = "More";
+  opened.hover = 9;
+  tracker.QueueAnswer(opened);
+  MenuAnswer missing;
+  missing.open_submenu = "Less";
+  tracker.QueueAnswer(missing);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 0, 0, &owner, &tracker), 0);
+  const auto records = tracker.Records();
+  ASSERT_EQ(records.size(), 3u);
+
+  const int f = kPopupMenuFrame;
+  const int width = 40 + GetNonClientMetrics().menu_check_width - 1;
+  const int arrow_x = f + width - 10;
+  const int open_y = f + 6, more_y = f + 12 + 6;  // the middle of each row
+  const QImage& closed = records[0].picture;
+  ASSERT_EQ(closed.width(), 2 * f + width);
+  EXPECT_EQ(At(closed, arrow_x, more_y), GetSysColor(COLOR_MENUTEXT));
+  EXPECT_EQ(At(closed, arrow_x, open_y), kOwnerInk);  // no arrow on a command
+  EXPECT_EQ(At(closed, arrow_x - 4, more_y), kOwnerInk);
+  EXPECT_TRUE(records[0].submenu_items.empty());
+
+  // Open: the entry highlighted with its arrow, the submenu's frame over the menu's right edge,
+  // its first row beside the entry, "Other" hovered.
+  const QImage& both = records[1].picture;
+  EXPECT_EQ(At(both, arrow_x, more_y), GetSysColor(COLOR_HIGHLIGHTTEXT));
+  EXPECT_EQ(At(both, f + 1, more_y), RGB(255, 0, 0));  // the owner's selected fill
+  ASSERT_EQ(records[1].submenu_items.size(), 2u);
+  EXPECT_EQ(records[1].submenu_items[1].text, "Other");
+  const int sub_left = 2 * f + width - f;
+  const int sub_top = f + 12 - f;
+  EXPECT_GT(both.width(), sub_left + 2 * f);
+  EXPECT_EQ(At(both, sub_left, sub_top), GetSysColor(COLOR_3DLIGHT));  // the submenu's frame
+  // Down the submenu's rows: "Inner" on the menu colour first, then "Other" highlighted.
+  const int column = sub_left + f + 2;
+  EXPECT_EQ(At(both, column, sub_top + f + 1), GetSysColor(COLOR_MENU));
+  int first_highlight = -1;
+  for (int y = sub_top + f; y < both.height() - f && first_highlight < 0; ++y)
+    if (At(both, column, y) == GetSysColor(COLOR_HIGHLIGHT)) first_highlight = y;
+  EXPECT_GT(first_highlight, sub_top + f + 8);
+  EXPECT_EQ(At(both, 1, both.height() - 1), RGB(255, 255, 255));  // below the short menu: nothing
+  EXPECT_TRUE(records[1].picture_error.empty());
+
+  // A submenu that is not there: the reason, and the menu as it shows.
+  EXPECT_EQ(records[2].picture_error, "the menu has no submenu \"Less\"");
+  EXPECT_EQ(records[2].picture.width(), closed.width());
 }
 
 TEST(EmbossedImage, DarkPixelsAreEmbossedAndLightOnesDropOut) {

@@ -91,6 +91,10 @@ public:
                            std::vector<ParamInfo> params, Handler handler);
     MemberInfo& add_event(DispId id, std::string name, std::vector<ParamInfo> params);
     const EnumInfo& add_enum(EnumInfo info) { return info_.add_enum(std::move(info)); }
+    // The two interfaces' identifiers, help strings and flags, as the type library gives them.
+    void set_attributes(InterfaceAttributes dispatch, InterfaceAttributes events) {
+        info_.set_attributes(std::move(dispatch), std::move(events));
+    }
 
     // Typed forms: the types come from the callables' signatures, e.g.
     //   property(6, "Filter", [this] { return filter(); }, [this](std::string t) { ... });

@@ -68,6 +68,14 @@ struct MemberInfo {
     bool read_only() const { return (flags & ReadOnly) != 0; }
 };
 
+// What a type library records of an interface besides its members.
+struct InterfaceAttributes {
+    std::string id;    // the interface identifier "{...}", "" when none is given
+    std::string help;  // its help string
+    bool hidden = false;
+    friend bool operator==(const InterfaceAttributes&, const InterfaceAttributes&) = default;
+};
+
 class TypeInfo {
 public:
     TypeInfo() = default;
@@ -76,6 +84,13 @@ public:
 
     const std::string& name() const { return name_; }
     const std::string& event_interface_name() const { return event_name_; }
+    // The identifiers, help strings and flags of the dispatch and the event interface.
+    const InterfaceAttributes& attributes() const { return attributes_; }
+    const InterfaceAttributes& event_attributes() const { return event_attributes_; }
+    void set_attributes(InterfaceAttributes dispatch, InterfaceAttributes events) {
+        attributes_ = std::move(dispatch);
+        event_attributes_ = std::move(events);
+    }
 
     // Members (methods and properties) and events, in the order they were added.
     const std::vector<MemberInfo>& members() const { return members_; }
@@ -100,6 +115,8 @@ public:
 private:
     std::string name_;
     std::string event_name_;
+    InterfaceAttributes attributes_;
+    InterfaceAttributes event_attributes_;
     std::vector<MemberInfo> members_;
     std::vector<MemberInfo> events_;
     std::vector<EnumInfo> enums_;

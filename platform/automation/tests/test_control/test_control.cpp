@@ -8,7 +8,12 @@
 
 #include "automation/error.h"
 #include "automation/server_module.h"
+#include "ui/dc.h"
 #include "ui/dialogs.h"
+#include "ui/menu.h"
+#include "ui/menu_owner.h"
+#include "ui/menu_tracker.h"
+#include "ui/window.h"
 
 namespace test_control {
 
@@ -40,6 +45,28 @@ public:
 
 private:
     TestControl& control_;
+};
+
+// The owner of the control's popup menu: it makes every item owner-drawn when the menu is
+// prepared (a submenu entry too; the submenu's own items stay plain) and draws them as bands of
+// colour, red while selected, so that a picture shows whose drawing is whose.
+class MenuOwner : public ui::Window {
+protected:
+    void OnInitMenu(ui::Menu& menu) override {
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i) {
+            const unsigned state = menu.GetMenuState(unsigned(i), ui::MF_BYPOSITION);
+            if (state & (ui::MF_OWNERDRAW | ui::MF_SEPARATOR)) continue;
+            menu.ModifyMenu(unsigned(i), ui::MF_BYPOSITION | ui::MF_OWNERDRAW | (state & ui::MF_POPUP),
+                            menu.GetMenuItemID(i), std::uintptr_t(i + 1));
+        }
+    }
+    void OnMeasureItem(int, ui::MeasureItemStruct& m) override {
+        m.item_width = 60;
+        m.item_height = 16;
+    }
+    void OnDrawItem(int, ui::DrawItemStruct& d) override {
+        d.dc->FillSolidRect(d.rc_item, (d.item_state & ui::ODS_SELECTED) ? ui::RGB(255, 0, 0) : ui::RGB(10, 200, 30));
+    }
 };
 
 }  // namespace
@@ -139,6 +166,20 @@ TestControl::TestControl() : DispatchObject("_DTestControl", "_DTestControlEvent
         ui::FileDialogRequest request;
         request.file_name = std::move(proposed);
         return ui::Dialogs().GetSaveFileName(nullptr, request).value_or("");
+    });
+    m.method(29, "ShowMenu", {"x", "y"}, [this](int32_t x, int32_t y) {
+        // "&Open" (3) and the owner-drawn submenu entry "&More" with "Inner" (5) and "Deep" (6),
+        // tracked by the host's menu tracker.
+        MenuOwner owner;
+        if (!owner.Create(nullptr, ui::Rect(0, 0, 10, 10), 0, 0)) return int32_t(0);
+        ui::Menu more;
+        more.AppendMenu(ui::MF_STRING, 5, "Inner");
+        more.AppendMenu(ui::MF_STRING, 6, "Deep");
+        ui::Menu menu;
+        menu.AppendMenu(ui::MF_STRING, 3, "&Open");
+        menu.AppendMenu(ui::MF_STRING, more, "&More");
+        ui::MenuTracker* tracker = site_ ? site_->service<ui::MenuTracker>(ui::kMenuTrackerServiceName) : nullptr;
+        return int32_t(menu.TrackPopupMenu(ui::TPM_RETURNCMD, x, y, &owner, tracker));
     });
     m.add_event(1, "Clicked", {{"x", VarType::I4}, {"y", VarType::I4}, {"button", VarType::I4}});
     m.add_event(2, "KeyPressed", {{"KeyCode", VarType::I2, true}, {"Shift", VarType::I2}});

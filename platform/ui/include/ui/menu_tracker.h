@@ -47,12 +47,17 @@ class QtMenuTracker : public MenuTracker {
 std::unique_ptr<QMenu> MakePresentedQMenu(MenuPresenter& menu, QWidget* parent);
 
 // One scripted answer: a command id, a dismissal, or a typed character; optionally the menu's
-// picture is saved first (with one command's item highlighted).
+// picture is saved first (with one command's item highlighted, and a submenu open beside its
+// entry).
 struct MenuAnswer {
   std::optional<unsigned> command;  // nothing: dismissed (unless a key is typed)
   std::optional<char32_t> key;      // answered by the character, as a person typing it
   std::string picture;              // PNG file to save the rendered menu to ("" none)
   std::optional<unsigned> hover;    // command id of the item drawn highlighted in the picture
+  // The text of a submenu entry ("&" not counted) whose submenu is opened, as a person
+  // pointing at the entry opens it: it shows in the picture to the right of its highlighted
+  // entry, its items measured and drawn by its owner; hover may name one of its commands.
+  std::string open_submenu;
 };
 
 // Answers from a queue and records each menu, with its rendered picture. An answer that names
@@ -66,6 +71,7 @@ class ScriptedMenuTracker : public MenuTracker {
     unsigned answer = 0;  // what Track returned
     std::optional<unsigned> asked;  // the queued answer it took (0 for a queued dismissal)
     QImage picture;       // the menu as it showed (hovered as the answer asked)
+    std::vector<MenuItem> submenu_items;  // those of the submenu the answer opened
     std::string picture_file;   // the file the picture was saved to, as asked
     std::string picture_error;  // why the asked picture file could not be written
   };
