@@ -81,8 +81,8 @@ TEST_F(PageFixture, ListRowsComeFromSplitSpecialDays) {
 TEST_F(PageFixture, ALongListLoadsSortedAndIsWrittenInDateOrder) {
     // 100,000 days from 1 January 1800 in date order, as the page writes them, and one more
     // entry for the first day at the end: it takes its place after the equal one. A page that
-    // scanned the whole list for every row it put in took minutes here; the test's time-out
-    // stands for that.
+    // scanned the whole list for every row it put in took minutes here, past the time-out of
+    // these tests (datecontrol/page/CMakeLists.txt).
     constexpr int kDays = 100000;
     std::vector<std::string> entries;
     QDate day(1800, 1, 1);
