@@ -333,7 +333,7 @@ void CDateEdit::SetToday() {
 // --- window ----------------------------------------------------------------------------------
 
 int CDateEdit::OnCreate() {
-  // The text stays centred in the edit's height, as the control's layout makes the edit.
+  // The text is left in the middle of the edit's height, however high the layout makes it.
   if (ui::Edit::OnCreate() == -1) return -1;
   // The edit paints all of itself: a keystroke repaints the edit, not the control's face.
   SetOpaqueText(true);
