@@ -11,6 +11,7 @@
 #include "sql_date_literal.h"
 #include "os/clock.h"
 #include "today.h"
+#include <QApplication>
 #include <QPainter>
 #include <QRegion>
 
@@ -157,12 +158,44 @@ void CovDateCtrl::InvalidateControl(bool relayout) {
     if (m_layoutPosted || !m_startEdit || !m_startEdit->HasWindow()) return;
     m_layoutPosted = m_window->PostToWindow([this] {
         m_layoutPosted = false;
-        if (!m_window) return;
-        QImage scratch(std::max(1, m_window->width()), std::max(1, m_window->height()), QImage::Format_RGB32);
-        QPainter painter(&scratch);
-        ui::DC dc(painter, m_window->GetClientRect());
-        OnDraw(dc, m_window->GetClientRect());
+        RunLayoutPass();
     });
+}
+
+void CovDateCtrl::RunLayoutPass() {
+    if (!m_window) return;
+    QImage scratch(std::max(1, m_window->width()), std::max(1, m_window->height()), QImage::Format_RGB32);
+    QPainter painter(&scratch);
+    ui::DC dc(painter, m_window->GetClientRect());
+    OnDraw(dc, m_window->GetClientRect());
+}
+
+bool CovDateCtrl::FocusInside() const {
+    if (!m_window) return false;
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == m_window.data() || m_window->isAncestorOf(focus));
+}
+
+void CovDateCtrl::ShowLoadedState() {
+    // The calendar read its colours, grid and captions when it was made: it is made again
+    // from the loaded values at its next need.
+    if (m_calendar) {
+        CloseCalendar();
+        m_calendar.reset();
+    }
+    if (!m_window) return;
+    // A window made before the load shows what a window made after it would: the children
+    // are made again by a layout pass from the loaded format, dates, check box, range,
+    // alignment, font and colours, and the focus stays in the control.
+    const bool hadFocus = FocusInside();
+    OnWindowCreated();
+    m_window->EnableWindow(m_enabled);
+    DestroyEditWindow(m_startEdit.get());
+    DestroyEditWindow(m_endEdit.get());
+    DestroyButtonWindow();
+    RunLayoutPass();
+    m_window->update();
+    if (hadFocus && !FocusedEdit() && m_startEdit && m_startEdit->HasWindow()) m_startEdit->TakeFocus();
 }
 
 bool CovDateCtrl::AmbientUserMode() const { return m_site ? m_site->ambient_user_mode() : true; }

@@ -249,6 +249,8 @@ public:
     // nothing can have moved (a new date), so no layout pass is posted.
     void InvalidateControl(bool relayout = true);
     void OnWindowGone();
+    // After a load: an existing window and calendar show the loaded values.
+    void ShowLoadedState();
 
 private:
     static automation::Variant DateValue(double date);
@@ -263,6 +265,10 @@ private:
     void ResetFields();
     void ExchangeLoad(const automation::PropertyBag& bag);
     void LayoutChildren(const ui::Rect& bounds, int buttonX, int buttonY, int editWidth);
+    // One layout pass over the window's client area, outside a paint.
+    void RunLayoutPass();
+    // The focus is on the control's window or one of its children.
+    bool FocusInside() const;
     void PlaceEditWindow(CDateEditLink& edit, const ui::Rect& rect, int id, double date, bool bottom,
                          bool singleMode);
     void DrawDateBox(ui::DC& dc, ui::HTHEME theme, const ui::Rect& box, double date, bool narrowForButton);

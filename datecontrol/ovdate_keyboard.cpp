@@ -41,13 +41,16 @@ bool CovDateCtrl::PreTranslateMessage(const ui::Message& message) {
     if (message.message == ui::WM_KEYDOWN) {
         std::int16_t code = static_cast<std::int16_t>(key);
         FireKeyDown(code, ShiftMask());
-        // A handler that clears the key keeps everything where it is.
-        if (code == 0) return true;
-        key = static_cast<std::uint16_t>(code);
+        // The clipboard keys are read from the keyboard's state, not from the key code, so a
+        // handler that clears the code does not stop them.
         if (KeyDown(ui::VK_CONTROL) && (KeyDown('C') || KeyDown(ui::VK_INSERT))) {
             if (CDateEditLink* edit = FocusedEdit()) edit->Copy();
         }
         if ((KeyDown(ui::VK_CONTROL) && KeyDown('V')) || (shift && KeyDown(ui::VK_INSERT))) Paste();
+        // A handler that clears the key keeps everything else where it is: no Delete, Tab,
+        // Enter or arrow handling, and no key for the edit.
+        if (code == 0) return true;
+        key = static_cast<std::uint16_t>(code);
     } else if (message.message == ui::WM_KEYUP) {
         std::int16_t code = static_cast<std::int16_t>(key);
         FireKeyUp(code, ShiftMask());

@@ -191,7 +191,10 @@ void CovDateCtrl::ExchangeLoad(const automation::PropertyBag& bag) {
     InvalidateControl();
 }
 
-void CovDateCtrl::load(const automation::PropertyBag& bag) { ExchangeLoad(bag); }
+void CovDateCtrl::load(const automation::PropertyBag& bag) {
+    ExchangeLoad(bag);
+    ShowLoadedState();
+}
 
 void CovDateCtrl::save(automation::PropertyBag& bag, bool clear_dirty) {
     bag.write(ovdate::kVersionEntry, Variant(static_cast<std::int32_t>(ovdate::kPersistVersion)));
@@ -206,4 +209,5 @@ void CovDateCtrl::ResetFields() { ExchangeLoad(automation::PropertyBag()); }
 void CovDateCtrl::OnResetState() {
     m_backgroundPicture = QImage();
     ResetFields();
+    ShowLoadedState();
 }

@@ -1,9 +1,11 @@
-// bench_date_calendar [ROUNDS]: from the request to open the calendar to its first complete
+// bench_date_calendar [ROUNDS [CxR...]]: from the request to open the calendar to its first complete
 // paint, for the date control's pop-up (drop button's ShowCalendar) and for QDateEdit's
 // calendar pop-up (Alt+Down), side by side in one run: the first opening and the median of
 // the later ones, with no special days and with 10,000. Prints microseconds and the ratios
 // against the limits: the first opening at most 1.5x QDateEdit's, 10,000 special days at most
-// 1.2x the empty case.
+// 1.2x the empty case. Then the first opening with large first grids (InitialMonthColumns x
+// InitialMonthRows of 150 x 150 and the largest the properties take, 2147483647 x
+// 2147483647, or the grids C x R given), with the grid that the work area left.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "automation/variant.h"
 #include "calendar_install.h"
 #include "ovdate_ctrl.h"
+#include "ui/work_area.h"
 
 namespace {
 
@@ -84,7 +87,11 @@ std::string SpecialDays(int count) {
     return text;
 }
 
-Figures MeasureControl(int rounds, int specialDays) {
+struct Grid {
+    std::int32_t columns = 2, rows = 1;
+};
+
+Figures MeasureControl(int rounds, int specialDays, Grid grid = {}, Grid* shown = nullptr) {
     QWidget host;
     host.resize(160, 24);
     auto control = std::make_shared<CovDateCtrl>();
@@ -92,12 +99,24 @@ Figures MeasureControl(int rounds, int specialDays) {
     control->set_extent(QSize(160, 24));
     control->create_window(&host);
     control->put("SpecialDays", automation::Variant(SpecialDays(specialDays)));
+    control->put("InitialMonthColumns", automation::Variant(grid.columns));
+    control->put("InitialMonthRows", automation::Variant(grid.rows));
     host.show();
     QApplication::setActiveWindow(&host);
     (void)QTest::qWaitForWindowExposed(&host);
     QTest::qWait(20);
     const Figures f = Measure(
         host, rounds, [&] { control->ShowCalendar(); }, [&] { control->CloseCalendar(); });
+    if (shown) {
+        // The grid of the window opened again: whole months across and down.
+        control->ShowCalendar();
+        if (auto* window = control->Calendar() ? control->Calendar()->GetWindow() : nullptr) {
+            const ui::Rect r = window->GetWindowRect();
+            shown->columns = r.Width() / 117;
+            shown->rows = (r.Height() - 31) / 130;
+        }
+        control->CloseCalendar();
+    }
     control->destroy_window();
     return f;
 }
@@ -140,5 +159,19 @@ int main(int argc, char** argv) {
     std::printf("first opening / QDateEdit's first: %.2f (limit 1.5)\n", firstRatio);
     std::printf("later openings with 10000 special days / without: %.2f (limit 1.2)\n", specialRatio);
     std::printf("first opening with 10000 special days / without: %.2f (limit 1.2)\n", full.first / empty.first);
+    const ui::Rect work = ui::GetWorkArea();
+    std::printf("work area %d x %d\n", work.Width(), work.Height());
+    std::vector<Grid> grids;
+    for (int i = 2; i < argc; ++i) {
+        Grid g;
+        if (std::sscanf(argv[i], "%dx%d", &g.columns, &g.rows) == 2 && g.columns >= 1 && g.rows >= 1) grids.push_back(g);
+    }
+    if (grids.empty()) grids = {Grid{150, 150}, Grid{2147483647, 2147483647}};
+    for (const Grid grid : grids) {
+        Grid shown;
+        const Figures f = MeasureControl(0, 0, grid, &shown);
+        std::printf("first opening, first grid %d x %d: %9.1f us, %d x %d months shown\n", grid.columns, grid.rows,
+                    f.first, shown.columns, shown.rows);
+    }
     return 0;
 }

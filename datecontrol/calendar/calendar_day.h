@@ -14,7 +14,8 @@ struct CCalendarDay {
   bool selected = false;
   bool grayed = false;
   bool visible = false;
-  // False for a day past 31 December 9999: such a cell is never drawn and never reacts.
+  // False for a day before 1 January 1601 or past 31 December 9999, and for every cell of a
+  // view whose month lies outside them: such a cell is never drawn and never reacts.
   bool inRange = true;
   QDate date;
   ui::Rect rect;

@@ -4,10 +4,6 @@
 
 #include "ui/date_picture.h"
 
-namespace {
-const QDate kLastDay(9999, 12, 31);
-}
-
 CCalendarMonth::CCalendarMonth(int row_, int column_, const ui::Locale& locale)
     : row(row_), column(column_), m_locale(locale), m_names(locale) {
   x = kPitchX * column - 112;
@@ -32,9 +28,14 @@ QDate CCalendarMonth::ViewMonth(const CalendarFillInput& in) const {
   return in.firstShownMonth.addMonths((row - 1) * in.columns + column - 1);
 }
 
+bool CCalendarMonth::InLimits() const {
+  return m_month.isValid() && m_month >= kCalendarFirstDay && m_month <= kCalendarLastDay;
+}
+
 void CCalendarMonth::FillMonth(const CalendarFillInput& in) {
   const QDate m = ViewMonth(in);
   m_month = m;
+  const bool viewInLimits = InLimits();
   const int fdw = m_names.m_firstDayOfWeek;
   const bool topLeft = row == 1 && column == 1;
   const bool last = row == in.rows && column == in.columns;
@@ -44,7 +45,7 @@ void CCalendarMonth::FillMonth(const CalendarFillInput& in) {
     cell.date = d;
     cell.visible = true;
     cell.grayed = false;
-    cell.inRange = d <= kLastDay;
+    cell.inRange = viewInLimits && d >= kCalendarFirstDay && d <= kCalendarLastDay;
     cell.selected = in.anchor && *in.anchor == d;
     if (d < m) {
       if (topLeft) cell.grayed = true; else cell.visible = false;
@@ -83,7 +84,7 @@ void CCalendarMonth::DrawDay(ui::DC& dc, const CCalendarDay& day, const Calendar
 
 void CCalendarMonth::Draw(ui::DC& dc, const CalendarColors& colors, const ui::Font& headerFont,
                           const ui::Font& dayFont, QDate today) const {
-  if (!visible || !m_month.isValid()) return;
+  if (!visible || !InLimits()) return;
   dc.SelectObject(headerFont);
   dc.SetTextColor(colors.fore);
   ui::DateTimeFields f;

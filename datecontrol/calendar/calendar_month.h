@@ -23,6 +23,11 @@ struct CalendarFillInput {
   std::optional<QDate> anchor;    // the selected day, by calendar day
 };
 
+// The days the calendar shows and takes at both ends, for clicks, keys, arrows and pick lists
+// alike: 1 January 1601 to 31 December 9999.
+inline const QDate kCalendarFirstDay{1601, 1, 1};
+inline const QDate kCalendarLastDay{9999, 12, 31};
+
 struct CalendarColors {
   ui::COLORREF fore = 0, grayed = 0, highlight = 0, back = 0;
   ui::COLORREF nonWorking = 180, special = 180;
@@ -41,6 +46,8 @@ class CCalendarMonth {
   static int ColumnOf(QDate date, int firstDayOfWeek);
   // The view's month: day 1 of the first shown month advanced by the view's place.
   QDate ViewMonth(const CalendarFillInput& in) const;
+  // The view's month lies inside the calendar's days; a view outside them is left empty.
+  bool InLimits() const;
   void FillMonth(const CalendarFillInput& in);
   void Draw(ui::DC& dc, const CalendarColors& colors, const ui::Font& headerFont, const ui::Font& dayFont,
             QDate today) const;

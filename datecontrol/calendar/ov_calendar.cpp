@@ -12,10 +12,31 @@
 
 using namespace calendar_icons;
 
+namespace {
+
+// How many months of `pitch` pixels fit into `room` pixels beside the `border` the window
+// adds; at least one, and never more than asked for.
+int MonthsThatFit(std::int32_t wanted, int room, int pitch, int border) {
+  const int fit = std::max(1, (room - border) / pitch);
+  return std::clamp<std::int32_t>(wanted, 1, fit);
+}
+
+}  // namespace
+
+int CovCalendar::FirstColumns(std::int32_t wanted, const ui::Rect& workArea) {
+  return MonthsThatFit(wanted, workArea.Width(), CCalendarMonth::kPitchX, 5);
+}
+
+int CovCalendar::FirstRows(std::int32_t wanted, const ui::Rect& workArea) {
+  return MonthsThatFit(wanted, workArea.Height(), CCalendarMonth::kPitchY, kTabBandHeight + kFooterHeight);
+}
+
 CovCalendar::CovCalendar(CovDateCtrl& owner)
     : m_owner(owner),
-      m_columns(std::max(1, owner.m_initialMonthColumns)),
-      m_rows(std::max(1, owner.m_initialMonthRows)),
+      // The first grid is no larger than the work area, as the grip's drag never makes it
+      // larger: only months that can be seen are made, and the sizes below stay small.
+      m_columns(FirstColumns(owner.m_initialMonthColumns, ui::GetWorkArea())),
+      m_rows(FirstRows(owner.m_initialMonthRows, ui::GetWorkArea())),
       m_locale(ui::Locale::UserDefault()),
       m_navigator(this),
       m_clear(this, kClear, kClearHover, 2, 0, 13, 13) {
@@ -109,7 +130,9 @@ void CovCalendar::OpenAt(int x, int y, int corner, int target) {
   const double held = target == TargetEnd ? m_owner.EndDateValue() : m_owner.StartDateValue();
   m_anchor = held != 0.0 ? automation::Date{held} : automation::Date{TodayAtMidnight()};
   const QDate anchorDay = automation::to_qdate(*m_anchor);
-  m_firstShown = QDate(anchorDay.year(), anchorDay.month(), 1);
+  // A date before 1601 opens on January 1601, from where the arrows and keys go on.
+  m_firstShown = std::clamp(QDate(anchorDay.year(), anchorDay.month(), 1), kCalendarFirstDay,
+                            QDate(kCalendarLastDay.year(), kCalendarLastDay.month(), 1));
   SetWindowPos(nullptr, placed.left, placed.top, 5, 5, ui::SWP_SHOWWINDOW | ui::SWP_NOZORDER);
   placed = ClampToWorkArea(placed, m_workArea);
   SetWindowPos(nullptr, placed.left, placed.top, placed.Width(), placed.Height(),

@@ -96,6 +96,10 @@ class CovCalendar : public ui::Window {
   // Where OpenAt places the window for a corner, before and after the work-area clamp.
   static ui::Rect PlaceByCorner(const ui::Rect& size, int x, int y, int corner);
   static ui::Rect ClampToWorkArea(ui::Rect placed, const ui::Rect& workArea);
+  // The grid of the first opening: the months asked for, as many as fit into the work area
+  // (at least one each way).
+  static int FirstColumns(std::int32_t wanted, const ui::Rect& workArea);
+  static int FirstRows(std::int32_t wanted, const ui::Rect& workArea);
 
  protected:
   int OnCreate() override;

@@ -10,8 +10,8 @@
 
 namespace {
 
-const QDate kFirstMonth(1601, 1, 1);
-const QDate kLastMonth(9999, 12, 1);
+const QDate kFirstMonth = kCalendarFirstDay;
+const QDate kLastMonth(kCalendarLastDay.year(), kCalendarLastDay.month(), 1);
 
 QDate DayOf(const automation::Date& d) { return automation::to_qdate(d); }
 
@@ -270,7 +270,7 @@ void CovCalendar::MoveAnchorBy(int days) {
   const auto moved = automation::add_days(*m_anchor, days);
   if (!moved) return;
   const QDate day = DayOf(*moved);
-  if (day < kFirstMonth || day > QDate(9999, 12, 31)) return;
+  if (day < kCalendarFirstDay || day > kCalendarLastDay) return;
   m_anchor = *moved;
   m_rangeEnd = day;
   if (day < m_firstShown) {

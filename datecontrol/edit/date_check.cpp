@@ -70,6 +70,8 @@ void CDateCheck::OnPaint(ui::DC& dc) {
 }
 
 void CDateCheck::OnLButtonDown(std::uint32_t flags, ui::Point pt) {
+  // A press on the check box is a press in the control, as one on the edit around it is.
+  owner_.FireClick();
   checked_ = !checked_;
   Invalidate(true);
   if (!checked_) {

@@ -333,8 +333,8 @@ void CDateEdit::SetToday() {
 // --- window ----------------------------------------------------------------------------------
 
 int CDateEdit::OnCreate() {
+  // The text is left in the middle of the edit's height, however high the layout makes it.
   if (ui::Edit::OnCreate() == -1) return -1;
-  SetTopAligned(true);
   // The edit paints all of itself: a keystroke repaints the edit, not the control's face.
   SetOpaqueText(true);
   ApplyColors();

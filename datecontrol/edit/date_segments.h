@@ -29,8 +29,9 @@ struct DateSegmentBuild {
 // The field letters the edit knows: d M y h H m s t.
 bool IsDateFieldLetter(char c);
 
-// Scans the picture: runs of one field letter outside quotes become segments, as wide as the
-// formatter's text for that field; every other character (quoted text included, quotes
-// dropped, '' giving one quote) is a literal of the skeleton.
+// The picture formatted once: each field of the formatter's text is a segment where the
+// formatter put it, and the skeleton is that text with each field replaced by its segment
+// picture, so it is as long as the text. A letter the formatter writes nothing for (the era
+// g) is neither a segment nor a character of the skeleton.
 DateSegmentBuild BuildDateSegments(const ui::Locale& locale, const ui::DateTimeFields& value,
                                    std::string_view picture);

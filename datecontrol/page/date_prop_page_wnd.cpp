@@ -1,6 +1,10 @@
 #include "date_prop_page_wnd.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QFontMetrics>
+#include <QString>
 
 #include "automation/variant.h"
 #include "special_date_dlg.h"
@@ -138,9 +142,19 @@ void CovDatePropPageWnd::UpdateData(bool save) {
 
 void CovDatePropPageWnd::LoadList() {
     m_list.DeleteAllItems();
-    for (const SpecialDayEntry& entry : SplitSpecialDays(m_specialDays)) {
-        const int row = m_list.InsertItem(m_list.GetItemCount(), entry.date);
-        m_list.SetItemText(row, 1, entry.description);
+    // Put in the order the list sorts by (the date text, letters without case, equal ones as
+    // they came), each row then takes its place at the end: a long list loads in n log n
+    // whatever order the text holds.
+    const std::vector<SpecialDayEntry> entries = SplitSpecialDays(m_specialDays);
+    std::vector<std::pair<QString, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(QString::fromStdString(entries[i].date), i);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto& [date, index] : order) {
+        const int row = m_list.InsertItem(m_list.GetItemCount(), entries[index].date);
+        m_list.SetItemText(row, 1, entries[index].description);
     }
 }
 

@@ -4,6 +4,9 @@
 // pass the control's pre-translation, and the calendar colour properties reach it.
 #include "layout_fixture.h"
 
+#include <chrono>
+
+#include <QDeadlineTimer>
 #include <QImage>
 
 #include "calendar_install.h"
@@ -13,6 +16,20 @@ namespace {
 
 // A pixel of the pop-up as its paint draws it.
 QColor PixelOf(CovCalendar& calendar, int x, int y) { return calendar.Render().image().pixelColor(x, y); }
+
+// Lets the windows run until the condition holds; false when it did not within a deadline far
+// past any normal time (a loaded machine included).
+template <class Condition>
+bool WaitFor(Condition condition) {
+    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(1);
+    }
+    // What the change posted besides arrives too.
+    QApplication::processEvents();
+    return true;
+}
 
 }  // namespace
 
@@ -33,14 +50,20 @@ protected:
         AttachPlainEdits();
         Show(range ? 200 : 160, range ? 60 : 24);
         m_host->move(100, 100);
-        QTest::qWait(20);
+        ASSERT_TRUE(WaitFor([this] {
+            return RealButton() && RealButton()->IsWindow() && QApplication::activeWindow() == m_host.get();
+        }));
     }
     CovCalendar* Popup() { return Ctl().Calendar() ? dynamic_cast<CovCalendar*>(Ctl().Calendar()->GetWindow()) : nullptr; }
     bool IsOpen() { return Ctl().Calendar() && Ctl().Calendar()->IsOpen(); }
-    void ClickButton() {
+    // A click on the drop button, and the calendar opened (and holding the focus) or closed.
+    void ClickButton(bool opens) {
         ASSERT_TRUE(RealButton() && RealButton()->IsWindow());
         QTest::mouseClick(RealButton(), Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::qWait(20);
+        ASSERT_TRUE(WaitFor([&] { return IsOpen() == opens && (!opens || Ctl().CalendarHasFocus()); }));
+    }
+    bool FocusIn(const FakePlainEditLink* edit) {
+        return ui::Window::FromWidget(QApplication::focusWidget()) == &edit->edit;
     }
     QPoint CellCenter(int view, QDate day) {
         for (const CCalendarDay& cell : Popup()->Months().at(view)->days) {
@@ -53,8 +76,7 @@ protected:
 
 TEST_F(CalendarWiring, TheDropButtonTogglesThePopUpWithOneDropDownAndOneCloseUp) {
     ShowControl(false);
-    ClickButton();
-    ASSERT_TRUE(IsOpen());
+    ClickButton(true);
     EXPECT_EQ(Events("DropDown"), 1);
     EXPECT_EQ(Events("Click"), 1);
     // Its top-right corner at the button's bottom-right corner, for the start date.
@@ -67,14 +89,12 @@ TEST_F(CalendarWiring, TheDropButtonTogglesThePopUpWithOneDropDownAndOneCloseUp)
     EXPECT_EQ(Popup()->GetTarget(), CovCalendar::TargetStart);
     EXPECT_TRUE(Ctl().CalendarHasFocus());
 
-    ClickButton();  // closes and does not open again
-    EXPECT_FALSE(IsOpen());
+    ClickButton(false);  // closes and does not open again
     EXPECT_EQ(Events("CloseUp"), 1);
     EXPECT_EQ(Events("DropDown"), 1);
     EXPECT_EQ(Events("Click"), 2);
 
-    ClickButton();  // and opens again on the next click
-    EXPECT_TRUE(IsOpen());
+    ClickButton(true);  // and opens again on the next click
     EXPECT_EQ(Events("DropDown"), 2);
     EXPECT_EQ(Events("CloseUp"), 1);
 }
@@ -82,8 +102,7 @@ TEST_F(CalendarWiring, TheDropButtonTogglesThePopUpWithOneDropDownAndOneCloseUp)
 TEST_F(CalendarWiring, ShowCalendarTargetsTheRangeInRangeModeAndWithoutTabsOpensHigher) {
     ShowControl(true);
     Ctl().ShowCalendar();
-    QTest::qWait(10);
-    ASSERT_TRUE(IsOpen());
+    ASSERT_TRUE(WaitFor([this] { return IsOpen(); }));
     EXPECT_EQ(Popup()->GetTarget(), CovCalendar::TargetRange);
     const int withTabs = Popup()->GetWindowRect().top;
     Ctl().CloseCalendar();
@@ -101,8 +120,7 @@ TEST_F(CalendarWiring, ShowCalendarTargetsTheRangeInRangeModeAndWithoutTabsOpens
     m_site.userMode = true;
     ShowControl(true);
     Ctl().ShowCalendar();
-    QTest::qWait(10);
-    ASSERT_TRUE(IsOpen());
+    ASSERT_TRUE(WaitFor([this] { return IsOpen(); }));
     EXPECT_EQ(Popup()->GetWindowRect().top, withTabs - 14);
 }
 
@@ -110,34 +128,29 @@ TEST_F(CalendarWiring, TheEditsHookOpensAtItsCornerForItsDate) {
     ShowControl(true);
     Ctl().put("EndDate", Variant(automation::Date{DateOf(2026, 8, 20)}));
     Ctl().OpenCalendarFromEdit(2, {150, 220});
-    QTest::qWait(10);
-    ASSERT_TRUE(IsOpen());
+    ASSERT_TRUE(WaitFor([this] { return IsOpen(); }));
     EXPECT_EQ(Popup()->GetTarget(), CovCalendar::TargetEnd);
     EXPECT_EQ(Popup()->GetWindowRect().left, 150);
     EXPECT_EQ(Popup()->GetWindowRect().top, 220);
     EXPECT_EQ(Popup()->FirstShownMonth(), QDate(2026, 8, 1));  // the end date's month
     // A choice writes the end date only and gives the focus to the end edit.
     QTest::mouseClick(Popup(), Qt::LeftButton, {}, CellCenter(0, QDate(2026, 8, 25)));
-    QTest::qWait(10);
-    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(WaitFor([this] { return !IsOpen() && FocusIn(m_endEdit); }));
     EXPECT_DOUBLE_EQ(Ctl().EndDateValue(), DateOf(2026, 8, 25));
     EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), Today());
-    EXPECT_EQ(ui::Window::FromWidget(QApplication::focusWidget()), &m_endEdit->edit);
     EXPECT_EQ(Events("Change"), 1);
 
     Ctl().OpenCalendarFromEdit(1, {150, 220});
-    QTest::qWait(10);
-    ASSERT_TRUE(IsOpen());
+    ASSERT_TRUE(WaitFor([this] { return IsOpen(); }));
     EXPECT_EQ(Popup()->GetTarget(), CovCalendar::TargetStart);
 }
 
 TEST_F(CalendarWiring, ARefusedRequestEditKeepsItOpenAndWritesNothing) {
     ShowControl(false);
-    ClickButton();
-    ASSERT_TRUE(IsOpen());
+    ClickButton(true);
     m_site.refuseEdits = true;
     QTest::mouseClick(Popup(), Qt::LeftButton, {}, CellCenter(0, QDate(2026, 3, 19)));
-    QTest::qWait(10);
+    QApplication::processEvents();
     EXPECT_TRUE(IsOpen());
     EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), Today());
     EXPECT_EQ(m_startEdit->date, Today());
@@ -145,11 +158,9 @@ TEST_F(CalendarWiring, ARefusedRequestEditKeepsItOpenAndWritesNothing) {
     EXPECT_TRUE(m_site.changes.empty());
     m_site.refuseEdits = false;
     QTest::mouseClick(Popup(), Qt::LeftButton, {}, CellCenter(0, QDate(2026, 3, 19)));
-    QTest::qWait(10);
-    EXPECT_FALSE(IsOpen());
+    EXPECT_TRUE(WaitFor([this] { return !IsOpen() && FocusIn(m_startEdit); }));
     EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), DateOf(2026, 3, 19));
     EXPECT_EQ(m_startEdit->date, DateOf(2026, 3, 19));  // the edit shows what was written
-    EXPECT_EQ(ui::Window::FromWidget(QApplication::focusWidget()), &m_startEdit->edit);
     EXPECT_EQ(Events("Change"), 1);
 }
 
@@ -163,8 +174,7 @@ TEST_F(CalendarWiring, CalendarKeysPassThePreTranslationSoKeyDownCanStopThem) {
         keys.push_back({e.name, code});
         if (e.name == "KeyDown" && code == ui::VK_ESCAPE && swallowEsc) args[0].set_referenced(Variant(std::int16_t{0}));
     });
-    ClickButton();
-    ASSERT_TRUE(IsOpen());
+    ClickButton(true);
     QTest::keyClick(Popup(), Qt::Key_Right);
     QApplication::processEvents();
     const std::vector<std::pair<std::string, int>> right{{"KeyDown", ui::VK_RIGHT}, {"KeyUp", ui::VK_RIGHT}};
@@ -191,7 +201,7 @@ TEST_F(CalendarWiring, CalendarColoursMakeTheCalendarAndReachItTranslated) {
     EXPECT_EQ(Ctl().Calendar(), nullptr);
     Ctl().put("CalendarHighlightColor", Variant(std::int32_t(0x0000FF)));  // red as a COLORREF
     ASSERT_NE(Ctl().Calendar(), nullptr);
-    ClickButton();
+    ClickButton(true);
     ASSERT_TRUE(Popup());
     // The tab band left of the tabs is filled with the highlight colour.
     EXPECT_EQ(PixelOf(*Popup(), 60, 7), QColor(255, 0, 0));
@@ -206,8 +216,7 @@ TEST_F(CalendarWiring, CalendarColoursMakeTheCalendarAndReachItTranslated) {
 
 TEST_F(CalendarWiring, DestroyingTheControlsWindowClosesAnOpenPopUpOnce) {
     ShowControl(false);
-    ClickButton();
-    ASSERT_TRUE(IsOpen());
+    ClickButton(true);
     Ctl().destroy_window();
     m_host.reset();
     QApplication::processEvents();
@@ -216,7 +225,6 @@ TEST_F(CalendarWiring, DestroyingTheControlsWindowClosesAnOpenPopUpOnce) {
     // The object stays with the control and opens again in a new window.
     Show(160, 24);
     Ctl().ShowCalendar();
-    QTest::qWait(10);
-    EXPECT_TRUE(IsOpen());
+    EXPECT_TRUE(WaitFor([this] { return IsOpen(); }));
     EXPECT_EQ(Events("DropDown"), 2);
 }

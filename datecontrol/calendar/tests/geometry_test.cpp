@@ -84,6 +84,34 @@ TEST_F(Geometry, ClampTestsRightBottomLeftTopInThatOrder) {
   }
 }
 
+TEST_F(Geometry, ALargeFirstGridIsCutToTheMonthsThatFitTheWorkArea) {
+  const ui::Rect work = ui::GetWorkArea();
+  const int fitColumns = (work.Width() - 5) / 117, fitRows = (work.Height() - 31) / 130;
+  ASSERT_GE(fitColumns, 2);
+  ASSERT_GE(fitRows, 2);
+  struct Case { std::int32_t columns, rows; int shownColumns, shownRows; };
+  for (const Case c : {Case{150, 150, fitColumns, fitRows}, Case{2147483647, 2147483647, fitColumns, fitRows},
+                       Case{2147483647, 1, fitColumns, 1}, Case{2, 2, 2, 2}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+    m_calendar.reset();
+    Ctl().put("InitialMonthColumns", automation::Variant(c.columns));
+    Ctl().put("InitialMonthRows", automation::Variant(c.rows));
+    Open(CovCalendar::TargetStart);
+    EXPECT_EQ(Cal().Columns(), c.shownColumns);
+    EXPECT_EQ(Cal().Rows(), c.shownRows);
+    EXPECT_EQ(int(Cal().Months().size()), c.shownColumns * c.shownRows);
+    EXPECT_EQ(Cal().SizeRect(), (ui::Rect{0, 0, c.shownColumns * 117 + 5, c.shownRows * 130 + 31}));
+    EXPECT_EQ(Cal().MinimumSize(), Cal().SizeRect());
+    // Inside the work area, as the grip keeps it.
+    const ui::Rect placed = Cal().GetWindowRect();
+    EXPECT_GE(placed.left, work.left);
+    EXPECT_GE(placed.top, work.top);
+    EXPECT_LE(placed.right, work.right);
+    EXPECT_LE(placed.bottom, work.bottom);
+    Cal().Close();
+  }
+}
+
 TEST_F(Geometry, DropButtonAtTheBottomRightOpensInsideTheWorkArea) {
   const ui::Rect work = ui::GetWorkArea();
   Cal().OpenAt(work.right - 3, work.bottom - 2, CovCalendar::AnchorTopRight, CovCalendar::TargetStart);

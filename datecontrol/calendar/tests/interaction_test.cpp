@@ -117,22 +117,57 @@ TEST_F(Interaction, ArrowsStepAndRepeatWhileHeldAndStopOnRelease) {
   EXPECT_EQ(Cal().FirstShownMonth(), held.addMonths(-1));
 }
 
+// Whether anything but the calendar's background (its gradient or its back colour) was drawn
+// inside a rectangle of the rendered pop-up.
+bool InkInside(CovCalendar& cal, const ui::Rect& r) {
+  const QImage image = cal.Render().image();
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() < 200 || c.green() < 200) return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(Interaction, StepsStopAtJanuary1601AndDecember9999) {
   Ctl().SetStartDate(automation::Variant(automation::Date{DateOf(1601, 1, 15)}));
   Open(CovCalendar::TargetStart);
   Click(CenterOf(Cal().Navigator().prev.GetRect()) + QPoint(2, 0));
+  EXPECT_EQ(Cal().FirstShownMonth(), D(1601, 1, 1));
+  // The grayed days of December 1600 before it are neither drawn nor taken.
+  const CCalendarDay* before = CellOf(0, D(1600, 12, 31));
+  ASSERT_NE(before, nullptr);
+  EXPECT_FALSE(before->inRange);
+  EXPECT_FALSE(InkInside(Cal(), before->rect));
+  Click(CenterOf(before->rect));
+  EXPECT_TRUE(Cal().IsOpen());
+  EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), DateOf(1601, 1, 15));
+  // Nor does a key step the day there.
+  for (int i = 0; i < 20; ++i) Key(Qt::Key_Left);
+  EXPECT_EQ(automation::to_qdate(*Cal().Anchor()), D(1601, 1, 1));
+  Cal().Close();
+  // A date before 1601 opens on January 1601.
+  Ctl().SetStartDate(automation::Variant(automation::Date{DateOf(1500, 6, 1)}));
+  Open(CovCalendar::TargetStart);
   EXPECT_EQ(Cal().FirstShownMonth(), D(1601, 1, 1));
   Cal().Close();
   Ctl().SetStartDate(automation::Variant(automation::Date{DateOf(9999, 12, 15)}));
   Open(CovCalendar::TargetStart);
   Click(CenterOf(Cal().Navigator().next.GetRect()) + QPoint(-2, 0));
   EXPECT_EQ(Cal().FirstShownMonth(), D(9999, 12, 1));
-  // The second view's days lie past the last date: undrawn and inert.
-  const CCalendarDay& beyond = Cal().Months()[1]->days[20];
-  EXPECT_FALSE(beyond.inRange);
-  Click(CenterOf(beyond.rect));
+  // The second view, January of the year 10000, is left empty: no header, no weekday
+  // letters, no days, and none of its cells is taken.
+  const CCalendarMonth& beyond = *Cal().Months()[1];
+  // (The next arrow stands at the right end of its header.)
+  EXPECT_FALSE(InkInside(Cal(), ui::Rect(beyond.x, beyond.y, beyond.x + 100, beyond.y + 118)));
+  for (const CCalendarDay& cell : beyond.days) EXPECT_FALSE(cell.inRange);
+  Click(CenterOf(beyond.days[2].rect));  // a cell of 9999-12-31's week
   EXPECT_TRUE(Cal().IsOpen());
   EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), DateOf(9999, 12, 15));
+  // The first view is drawn with its header.
+  const CCalendarMonth& december = *Cal().Months()[0];
+  EXPECT_TRUE(InkInside(Cal(), december.header));
 }
 
 TEST_F(Interaction, EscClosesWithoutWritingEnterWritesTheAnchorAsBothEnds) {

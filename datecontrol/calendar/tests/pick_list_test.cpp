@@ -43,10 +43,12 @@ TEST_F(PickLists, LayoutsByColumnCount) {
     int quarterX, spacing;
     bool label;
   };
-  // The lists end 32 pixels above the calendar's bottom (161 high: at 129; 291 high: at 259).
-  for (const Case c : {Case{1, 1, {3, 32, 61, 129}, {62, 32, 120, 129}, 5, 20, false},
-                       Case{2, 1, {8, 32, 118, 129}, {124, 32, 234, 129}, 70, 25, true},
-                       Case{3, 2, {8, 32, 118, 259}, {124, 32, 234, 259}, 70, 25, true}}) {
+  // The lists show whole rows of 14 and end near 32 pixels above the calendar's bottom. Made
+  // 108 high they are cut to 7 rows, 100 with the border, ending at 132: within 8 pixels of
+  // 129 (161 high), so left there. 291 high: moved to end at 259 and cut to 16 rows, at 258.
+  for (const Case c : {Case{1, 1, {3, 32, 61, 132}, {62, 32, 120, 132}, 5, 20, false},
+                       Case{2, 1, {8, 32, 118, 132}, {124, 32, 234, 132}, 70, 25, true},
+                       Case{3, 2, {8, 32, 118, 258}, {124, 32, 234, 258}, 70, 25, true}}) {
     m_calendar.reset();
     Ctl().m_initialMonthColumns = c.columns;
     Ctl().m_initialMonthRows = c.rows;
@@ -60,6 +62,8 @@ TEST_F(PickLists, LayoutsByColumnCount) {
       // Under the list's client area (inside its one-pixel border).
       EXPECT_EQ(list->DownArrow().GetRect(), ui::Rect::FromSize(r.left, r.bottom - 1, r.Width(), 9)) << c.columns;
       EXPECT_TRUE(list->IsWindowVisible());
+      // No row is shown in part.
+      EXPECT_EQ(list->GetClientRect().Height() % CPickListBox::kItemHeight, 0) << c.columns;
     }
     const CQuarterButtons& q = Cal().Quarters();
     EXPECT_EQ(q.HasLabel(), c.label);
@@ -303,10 +307,11 @@ TEST_F(PickLists, GripToTwoColumnsMovesTheQuartersNotTheLists) {
   EXPECT_EQ(h, 181);
   EXPECT_TRUE(Cal().Quarters().HasLabel());
   EXPECT_EQ(Cal().Quarters().Buttons()[0].GetRect(), ui::Rect::FromSize(70, h - 12, 17, 9));
-  // The lists keep the narrow layout; 20 pixels more height moves their bottom with it.
-  EXPECT_EQ(ListRect(Cal().MonthList()), (ui::Rect{3, 32, 61, 149}));
-  EXPECT_EQ(ListRect(Cal().YearList()), (ui::Rect{62, 32, 120, 149}));
-  EXPECT_EQ(Cal().YearList().DownArrow().GetRect().top, 148);
+  // The lists keep the narrow layout; 20 pixels more height moves their bottom towards 149,
+  // cut to 8 whole rows.
+  EXPECT_EQ(ListRect(Cal().MonthList()), (ui::Rect{3, 32, 61, 146}));
+  EXPECT_EQ(ListRect(Cal().YearList()), (ui::Rect{62, 32, 120, 146}));
+  EXPECT_EQ(Cal().YearList().DownArrow().GetRect().top, 145);
 }
 
 TEST_F(PickLists, PixelsOfTheDrawnLists) {

@@ -142,6 +142,32 @@ TEST_F(ControlEditsFixture, PasteSetsTheDateWithoutChangeOrNotice) {
   EXPECT_EQ(ui::GetClipboardText(), "14");
 }
 
+TEST_F(ControlEditsFixture, AKeyDownHandlerThatClearsTheKeyStopsTheKeysButNotTheClipboard) {
+  Show(200, 60, CovDateCtrl::dtcDateRange);
+  Ctl().connect_events([](const automation::MemberInfo& e, std::span<Variant> args) {
+    if (e.name == "KeyDown") args[0].set_referenced(Variant(std::int16_t{0}));
+  });
+  StartEdit()->TakeFocus();
+  StartEdit()->SelectSegment(1);
+  // Read from the keyboard's state, Ctrl+V pastes and Ctrl+C copies.
+  ui::SetClipboardText("2026-12-14");
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), DateOf(2026, 12, 14));
+  EXPECT_EQ(Text(StartEdit()), "12/14/26");
+  StartEdit()->SelectSegment(2);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ui::GetClipboardText(), "26");
+  // The key code is what Tab, Delete and the arrows read: they do nothing.
+  Key(Qt::Key_Tab);
+  EXPECT_EQ(FocusName(), "start");
+  StartEdit()->SetSel(0, -1);
+  Key(Qt::Key_Delete);
+  EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), DateOf(2026, 12, 14));
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Text(StartEdit()), "12/14/26");
+  EXPECT_EQ(Events("Change"), 0);
+}
+
 TEST_F(ControlEditsFixture, DeleteOrBackspaceOnTheWholeTextClearsTheDateOnce) {
   for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
     SCOPED_TRACE(int(key));
@@ -238,6 +264,7 @@ TEST_F(ControlEditsFixture, TheCheckBoxClearsAndSetsTheDate) {
   EXPECT_EQ(Ctl().GetStartDate().type(), automation::VarType::Null);
   EXPECT_EQ(Text(StartEdit()), "");
   EXPECT_EQ(Events("Change"), 1);
+  EXPECT_EQ(Events("Click"), 1);  // a press in the control, as on the edit around it
   ClickAt(box);
   EXPECT_TRUE(StartEdit()->Check().GetCheck());
   EXPECT_DOUBLE_EQ(Ctl().StartDateValue(), Today());

@@ -23,6 +23,9 @@ TEST_F(EditFixture, AClickSelectsTheSegmentUnderThePointerOrTheOneToItsLeft) {
       {"year", "dd.MM.yyyy", 8, 2},
       {"literal before the first field", "'on' dd.MM.yyyy", 0, 0},
       {"literal between fields", "dd' of 'MM", 4, 0},
+      // Era letters write nothing: the fields are where the text shows them.
+      {"day after era letters", "ggggdd/MM/yyyy", 1, 0},
+      {"month after era letters", "ggggdd/MM/yyyy", 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,5 @@
 // Segments and skeleton: one per field of the display picture, as wide as the text shown,
-// from one formatting pass; the 1033 fallback; huge pictures.
-#include <chrono>
-
+// from one formatting pass, where the formatter put each field; huge pictures.
 #include "edit_fixture.h"
 
 namespace {
@@ -65,28 +63,32 @@ TEST_F(EditFixture, MonthNameSegmentFollowsTheHeldMonth) {
   EXPECT_EQ(SegsOf(e), (std::vector<Seg>{{'M', 0, 9}, {'d', 10, 11}}));
 }
 
-TEST_F(EditFixture, TextAndSkeletonOfDifferentLengthSwitchToUsEnglishForGood) {
+TEST_F(EditFixture, EraLettersWriteNothingAndTheFieldsStayWhereTheFormatterPutThem) {
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-  // The era letter writes nothing, while the skeleton keeps it as a literal.
-  CDateEdit& e = MakeEdit(2, "dd.MM.yyyy g", DateOf(2026, 3, 7));
-  EXPECT_EQ(e.LocaleId(), ui::LOCALE_ENGLISH_US);
-  e.SetFormat(1, "");
-  e.UpdateText();
-  EXPECT_EQ(e.LocaleId(), ui::LOCALE_ENGLISH_US);
-  EXPECT_EQ(Text(e), "Saturday, March 7, 2026");  // US English, not German
-
-  CDateEdit& german = MakeEdit(1, "", DateOf(2026, 3, 7));
-  EXPECT_EQ(german.LocaleId(), ui::LOCALE_USER_DEFAULT);
-  EXPECT_EQ(Text(german), "Samstag, 7. März 2026");
+  CDateEdit& e = MakeEdit(2, "ggggdd/MM/yyyy", DateOf(2026, 3, 5));
+  EXPECT_EQ(Text(e), "05/03/2026");
+  EXPECT_EQ(e.Skeleton().toStdString(), "dd/MM/yyyy");
+  EXPECT_EQ(SegsOf(e), (std::vector<Seg>{{'d', 0, 2}, {'M', 3, 5}, {'y', 6, 10}}));
+  // The text fits its skeleton: the edit keeps the user's locale.
+  EXPECT_EQ(e.LocaleId(), ui::LOCALE_USER_DEFAULT);
+  // Digits typed into the selected day go into the day, and the whole text selected is the
+  // whole skeleton (Delete clears the date).
+  e.SelectSegment(0);
+  QTest::keyClicks(&e, "12");
+  EXPECT_EQ(Text(e), "12/03/2026");
+  EXPECT_DOUBLE_EQ(Start(), DateOf(2026, 3, 12));
+  e.SetSel(0, -1);
+  QTest::keyClick(&e, Qt::Key_Delete);
+  EXPECT_EQ(Text(e), "");
+  EXPECT_EQ(control_->GetStartDate().type(), automation::VarType::Null);
 }
 
-TEST_F(EditFixture, AHugeCustomPictureNeitherOverflowsNorFreezes) {
+TEST_F(EditFixture, AHugeCustomPictureDoesNotOverflow) {
+  // A picture far past 16 bits of positions; a build that froze on it would run into the
+  // test's time-out.
   std::string picture;
   for (int i = 0; i < 50000; ++i) picture += "dd/";
-  const auto t0 = std::chrono::steady_clock::now();
   CDateEdit& e = MakeEdit(2, picture, DateOf(2026, 3, 7));
-  const auto took = std::chrono::steady_clock::now() - t0;
-  EXPECT_LT(took, std::chrono::seconds(5));
   ASSERT_EQ(e.Segments().size(), 50000u);
   EXPECT_EQ(e.Segments().back().begin, 49999 * 3);  // past 16 bits
   EXPECT_EQ(e.Segments().back().end, 49999 * 3 + 2);

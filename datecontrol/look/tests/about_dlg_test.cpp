@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "date_about_dlg.h"
@@ -56,7 +57,10 @@ TEST(DateAboutDlg, LayoutPictureAndLink) {
 
   // The calendar picture fills 120 x 100 at the top left: its red head, the dialog's face beyond.
   const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  shot.save(QStringLiteral("date_about_box.png"));
+  // The picture for a look, in the test's own folder.
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  ASSERT_TRUE(shot.save(folder.filePath(QStringLiteral("date_about_box.png"))));
   EXPECT_EQ(look_probe::At(shot, 60, 15), ui::RGB(192, 0, 0));
   EXPECT_EQ(look_probe::At(shot, 125, 40), ui::GetSysColor(ui::COLOR_BTNFACE));
 

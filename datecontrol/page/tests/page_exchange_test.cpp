@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QDate>
+
 #include "page_fixture.h"
 
 namespace {
@@ -74,6 +76,30 @@ TEST_F(PageFixture, ListRowsComeFromSplitSpecialDays) {
     EXPECT_EQ(list.GetColumnWidth(0), 70);
     EXPECT_EQ(list.GetColumnWidth(1), 150);
     EXPECT_TRUE(list.GetExtendedListViewStyle() & ui::LVS_EX_FULLROWSELECT);
+}
+
+TEST_F(PageFixture, ALongListLoadsSortedAndIsWrittenInDateOrder) {
+    // 100,000 days from 1 January 1800 in date order, as the page writes them, and one more
+    // entry for the first day at the end: it takes its place after the equal one. A page that
+    // scanned the whole list for every row it put in took minutes here, past the time-out of
+    // these tests (datecontrol/page/CMakeLists.txt).
+    constexpr int kDays = 100000;
+    std::vector<std::string> entries;
+    QDate day(1800, 1, 1);
+    for (int i = 0; i < kDays; ++i, day = day.addDays(1))
+        entries.push_back(day.toString(QStringLiteral("yyyy-MM-dd")).toStdString() + "d" + std::to_string(i) + "|");
+    std::string text;
+    for (const std::string& entry : entries) text += entry;
+    control->put("SpecialDays", automation::Variant(text + "1800-01-01again|"));
+    Open();
+    ui::ListView& list = List();
+    ASSERT_EQ(list.GetItemCount(), kDays + 1);
+    EXPECT_EQ(list.GetItemText(0, 1), "d0");
+    EXPECT_EQ(list.GetItemText(1, 0), "1800-01-01");
+    EXPECT_EQ(list.GetItemText(1, 1), "again");
+    EXPECT_EQ(list.GetItemText(kDays, 1), "d" + std::to_string(kDays - 1));
+    ASSERT_TRUE(page.apply());
+    EXPECT_EQ(SpecialDays(), entries[0] + "1800-01-01again|" + text.substr(entries[0].size()));
 }
 
 // Texts that the page must give back exactly after loading and applying, twice over.

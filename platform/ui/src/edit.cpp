@@ -1,5 +1,6 @@
 #include "ui/edit.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPaintEvent>
@@ -46,11 +47,16 @@ Edit::~Edit() = default;
 
 int Edit::OnCreate() {
   const std::uint32_t style = GetStyle();
-  if (style & ES_CENTER) line_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  if (style & ES_RIGHT) line_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Every creation takes the alignment of its own style: a window made again after another
+  // alignment does not keep the old one.
+  Qt::Alignment horizontal = Qt::AlignLeft;
+  if (style & ES_CENTER) horizontal = Qt::AlignHCenter;
+  if (style & ES_RIGHT) horizontal = Qt::AlignRight;
+  line_->setAlignment(horizontal | Qt::AlignVCenter);
   if (style & ES_PASSWORD) line_->setEchoMode(QLineEdit::Password);
   line_->setReadOnly(style & ES_READONLY);
   line_->setFont(ToQFont(GetFont()));
+  ShowSelection(HasFocus());
   return Window::OnCreate();
 }
 
@@ -120,15 +126,25 @@ void Edit::Copy() {
   if (line_->hasSelectedText() && !(GetStyle() & ES_PASSWORD)) SetClipboardText(FromQString(line_->selectedText()));
 }
 
-void Edit::SetTopAligned(bool top) {
-  const Qt::Alignment horizontal = line_->alignment() & Qt::AlignHorizontal_Mask;
-  line_->setAlignment(horizontal | (top ? Qt::AlignTop : Qt::AlignVCenter));
-}
-
 void Edit::SetEditBackColor(COLORREF color) {
   QPalette palette = line_->palette();
   palette.setColor(QPalette::Base, ToQColor(color));
   line_->setPalette(palette);
+  ShowSelection(HasFocus());
+}
+
+void Edit::ShowSelection(bool shown) {
+  if (GetStyle() & ES_NOHIDESEL) shown = true;
+  const QPalette standard = QApplication::palette(line_);
+  QPalette palette = line_->palette();
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    palette.setColor(group, QPalette::Highlight,
+                     shown ? standard.color(group, QPalette::Highlight) : palette.color(group, QPalette::Base));
+    palette.setColor(group, QPalette::HighlightedText,
+                     shown ? standard.color(group, QPalette::HighlightedText) : palette.color(group, QPalette::Text));
+  }
+  // An equal palette would repaint the edit for nothing.
+  if (palette != line_->palette()) line_->setPalette(palette);
 }
 
 void Edit::SetOpaqueText(bool opaque) { line_->setAttribute(Qt::WA_OpaquePaintEvent, opaque); }
@@ -155,11 +171,13 @@ void Edit::OnChar(std::uint32_t ch, std::uint32_t repeat, std::uint32_t flags) {
 }
 
 void Edit::OnSetFocus(Window* old_focus) {
+  ShowSelection(true);
   Window::OnSetFocus(old_focus);
   NotifyParent(EN_SETFOCUS);
 }
 
 void Edit::OnKillFocus(Window* new_focus) {
+  ShowSelection(false);
   Window::OnKillFocus(new_focus);
   NotifyParent(EN_KILLFOCUS);
 }

@@ -104,7 +104,17 @@ int ListBox::OnCreate() {
   measure.item_height = unsigned(QFontMetrics(ToQFont(GetFont())).height());
   MeasureItem(measure);
   item_height_ = std::max(1, int(measure.item_height));
+  FitWholeItems();
   return 0;
+}
+
+void ListBox::FitWholeItems() {
+  if (GetStyle() & LBS_NOINTEGRALHEIGHT) return;
+  const int client = GetClientRect().Height();
+  const int part = client % item_height_;
+  if (client <= item_height_ || part == 0) return;
+  const Rect r = GetWindowRect();
+  SetWindowPos(nullptr, 0, 0, r.Width(), r.Height() - part, SWP_NOMOVE | SWP_NOZORDER);
 }
 
 void ListBox::OnDestroy() {
@@ -115,6 +125,7 @@ void ListBox::OnDestroy() {
 }
 
 void ListBox::OnSize(int, int, int) {
+  FitWholeItems();
   if (GetCount() == 0) return;
   SetTopIndex(top_);
   if (caret_ >= 0) MakeVisible(caret_);

@@ -121,9 +121,19 @@ int ListView::InsertItem(int index, const std::string& text, int image) {
   const QString label = ToQString(text);
   int at = std::min(index, tree_->topLevelItemCount());
   if (GetStyle() & LVS_SORTASCENDING) {
-    at = 0;
-    const int count = tree_->topLevelItemCount();
-    while (at < count && QString::compare(tree_->topLevelItem(at)->text(0), label, Qt::CaseInsensitive) <= 0) ++at;
+    // After the last item that is not greater, found by halving the sorted list: a long list
+    // fills in n log n, and one filled in order (each item not less than the last) in n.
+    const auto not_greater = [&](int i) {
+      return QString::compare(tree_->topLevelItem(i)->text(0), label, Qt::CaseInsensitive) <= 0;
+    };
+    int low = 0, high = tree_->topLevelItemCount();
+    if (high > 0 && not_greater(high - 1)) low = high;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (not_greater(middle)) low = middle + 1;
+      else high = middle;
+    }
+    at = low;
   }
   auto* item = new QTreeWidgetItem;
   item->setText(0, label);

@@ -13,6 +13,13 @@ QLocale usable(QLocale locale) {
     return locale;
 }
 
+// A locale name as the environment writes it ("de_DE.UTF-8", "C.UTF-8", "POSIX").
+QLocale FromEnvironmentName(const QString& value) {
+    const QString name = value.section(u'.', 0, 0).section(u'@', 0, 0);
+    if (name == u"C" || name == u"POSIX") return QLocale::c();
+    return QLocale(name);
+}
+
 bool is_qt_field_letter(QChar c) {
     return c == u'd' || c == u'M' || c == u'y' || c == u'h' || c == u'H' || c == u'm' ||
            c == u's' || c == u'z' || c == u'a' || c == u'A' || c == u't';
@@ -22,7 +29,17 @@ bool is_qt_field_letter(QChar c) {
 
 Locale::Locale(QLocale locale) : locale_(usable(std::move(locale))) {}
 
-Locale Locale::UserDefault() { return Locale(QLocale()); }
+Locale Locale::UserDefault() {
+    const QLocale chosen;
+    if (chosen != QLocale::system()) return Locale(chosen);  // set by QLocale::setDefault
+    // The environment's locale for dates and times, by the usual precedence: LC_ALL, then
+    // LC_TIME, then LANG (Qt's own default is the locale of messages: LC_MESSAGES before LANG).
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty()) return Locale(FromEnvironmentName(value));
+    }
+    return Locale(chosen);
+}
 
 std::optional<Locale> Locale::FromId(std::uint32_t lcid) {
     if (lcid == LOCALE_ENGLISH_US) return Locale(QLocale(QLocale::English, QLocale::UnitedStates));

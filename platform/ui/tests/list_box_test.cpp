@@ -114,5 +114,29 @@ TEST_F(ListBoxTest, TheOwnerDrawsEachItemAndTheContentGoesWithTheWindow) {
   EXPECT_EQ(list.GetSelCount(), 0);
 }
 
+TEST(ListBoxHeight, ShowsWholeItemsOnlyUnlessItsStyleSaysOtherwise) {
+  SelParent parent;
+  testing::ShowActive(parent);
+  // Items of 10 inside a one-pixel border: the window height is the items' and 2.
+  struct Case { const char* name; std::uint32_t style; int asked, made, resized; };
+  const Case cases[] = {
+      {"cut to the last whole item", 0, 2 + 57, 2 + 50, 2 + 90},
+      {"already whole", 0, 2 + 40, 2 + 40, 2 + 90},
+      {"lower than one item keeps its height", 0, 2 + 7, 2 + 7, 2 + 90},
+      {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT, 2 + 57, 2 + 57, 2 + 95},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColourList list;
+    ASSERT_TRUE(list.Create(&parent, Rect(10, 10, 110, 10 + c.asked), 7,
+                            WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWFIXED | c.style));
+    EXPECT_EQ(list.GetWindowRect().Height(), c.made);
+    // A new size is cut as well.
+    list.SetWindowPos(nullptr, 0, 0, 100, 2 + 95, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(list.GetWindowRect().Height(), c.resized);
+    EXPECT_EQ(list.GetWindowRect().Width(), 100);
+  }
+}
+
 }  // namespace
 }  // namespace ui

@@ -1,4 +1,5 @@
-// A single-line edit over QLineEdit. It reports to its parent's OnCommand: EN_SETFOCUS and
+// A single-line edit over QLineEdit. Its selection shows only while it has the focus, unless
+// its style has ES_NOHIDESEL. It reports to its parent's OnCommand: EN_SETFOCUS and
 // EN_KILLFOCUS (from its focus handlers' default), EN_CHANGE (every change of the text, also by
 // SetWindowText), EN_MAXTEXT (typing refused at the limit), and this layer's EN_RETURN and
 // EN_ESCAPE (from its key-down default).
@@ -20,6 +21,7 @@ enum EditStyle : std::uint32_t {
   ES_RIGHT = 0x0002,
   ES_PASSWORD = 0x0020,
   ES_AUTOHSCROLL = 0x0080,
+  ES_NOHIDESEL = 0x0100,
   ES_READONLY = 0x0800,
 };
 
@@ -54,9 +56,6 @@ class Edit : public Window {
   void SetMargins(int left, int right);
   // The selected text to the clipboard (WM_COPY); nothing when nothing is selected.
   void Copy();
-  // The text at the top-left of the client area, as a multi-line edit shows it, instead of
-  // centred vertically.
-  void SetTopAligned(bool top);
   // The colour behind the text (what the colouring message's brush gives).
   void SetEditBackColor(COLORREF color);
   // The text area fills every pixel it covers: a change of the text then repaints the text
@@ -77,6 +76,9 @@ class Edit : public Window {
 
  private:
   void NotifyParent(int code);
+  // The selection drawn in the highlight colours while the edit has the focus (or always,
+  // with ES_NOHIDESEL), else in the text's own colours, that is not at all.
+  void ShowSelection(bool shown);
 
   QLineEdit* line_;
 };

@@ -5,7 +5,9 @@
 // anchor. With LBS_NOTIFY every change the user makes reaches OnSelChange (the reflected
 // LBN_SELCHANGE; its default tells the parent through OnCommand): at the press for a click,
 // at the release for a drag. Changes made by calls (SetSel, ResetContent) do not notify. The
-// content goes with the window: DestroyWindow empties the list.
+// content goes with the window: DestroyWindow empties the list. Unless its style has
+// LBS_NOINTEGRALHEIGHT, the list shows whole items only: at its creation and at every new size
+// its height is cut to the last whole item (a list lower than one item keeps its height).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@ namespace ui {
 enum ListBoxStyle : std::uint32_t {
   LBS_NOTIFY = 0x0001,
   LBS_OWNERDRAWFIXED = 0x0010,
+  LBS_NOINTEGRALHEIGHT = 0x0100,
   LBS_EXTENDEDSEL = 0x0800,
 };
 
@@ -104,6 +107,8 @@ class ListBox : public Window {
   // Items from the anchor to index selected, every other one not; true when anything changed.
   bool SelectFromAnchor(int index);
   void MakeVisible(int index);
+  // The height cut to whole items (the integral-height rule).
+  void FitWholeItems();
   void Notify();
 
   std::vector<Item> items_;

@@ -1,6 +1,7 @@
 // A list control in report view: columns with headings, items with a small image, one
 // selection or many. Items are addressed by their index in the order shown; with
-// LVS_SORTASCENDING an inserted item takes its place by text (letters compared without case).
+// LVS_SORTASCENDING an inserted item takes its place by text (letters compared without case),
+// after the items equal to it, found by halving the list as a sorted list is searched.
 // The parent hears of a double click as NM_DBLCLK and of a change of selection as
 // LVN_ITEMCHANGED, through OnNotify. Without LVS_SINGLESEL, Ctrl+click and Shift+click select
 // several items.

@@ -18,7 +18,8 @@ inline constexpr std::uint32_t LOCALE_ENGLISH_US = 1033;
 
 class Locale {
 public:
-    // The user's locale: Qt's default locale (QLocale::setDefault, else the environment).
+    // The user's locale: Qt's default locale when one was set (QLocale::setDefault), else the
+    // environment's locale for dates: LC_ALL, then LC_TIME, then LANG.
     static Locale UserDefault();
     // 1033 is US English; 0, LOCALE_USER_DEFAULT and LOCALE_SYSTEM_DEFAULT the user's locale;
     // nothing for other ids.
