@@ -9,6 +9,7 @@
 #include "fax/engine/server_folder.h"
 #include "fax/engine/time_text.h"
 #include "os/clock.h"
+#include "os/whole_file.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -18,7 +19,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <list>
 #include <map>
@@ -73,9 +73,18 @@ void check_dial_number(const std::string& number, EngineErrc code, const std::st
     }
 }
 
-bool readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in.good() && std::filesystem::is_regular_file(path);
+// Why a job's file cannot be sent, empty when it can be read. Only a regular file is opened:
+// a named pipe or a device given as a page file would hold the caller for ever.
+std::string unreadable(const std::string& path) {
+    if (path.find('\n') != std::string::npos) return "cannot be read";
+    const os::RegularFileOpen opened = os::open_regular_file(path);
+    switch (opened.status) {
+    case os::RegularFileOpen::Status::Opened: ::close(opened.fd); return {};
+    case os::RegularFileOpen::Status::NotRegular: return "cannot be read: it is not a regular file";
+    case os::RegularFileOpen::Status::NotFound:
+    case os::RegularFileOpen::Status::Unreadable: break;
+    }
+    return "cannot be read";
 }
 
 // A program on a modem line rings this often, and a call to it that is not answered this long
@@ -285,12 +294,12 @@ public:
         check_dial_number(job.recipient_fax, EngineErrc::BadDialNumber, "fax number");
         if (job.files.empty() && job.cover_page.empty())
             throw EngineError(EngineErrc::NothingToSend, "The fax has no files and no cover page");
-        for (const std::string& file : job.files) {
-            if (file.find('\n') != std::string::npos || !readable(file))
-                throw EngineError(EngineErrc::FileUnreadable, "The file " + file + " cannot be read");
-        }
-        if (!job.cover_page.empty() && !readable(job.cover_page))
-            throw EngineError(EngineErrc::FileUnreadable, "The cover page " + job.cover_page + " cannot be read");
+        for (const std::string& file : job.files)
+            if (const std::string why = unreadable(file); !why.empty())
+                throw EngineError(EngineErrc::FileUnreadable, "The file " + file + " " + why);
+        if (!job.cover_page.empty())
+            if (const std::string why = unreadable(job.cover_page); !why.empty())
+                throw EngineError(EngineErrc::FileUnreadable, "The cover page " + job.cover_page + " " + why);
         if (job.resolution != 0 && job.resolution != 1)
             throw EngineError(EngineErrc::BadJobValue, "The resolution must be 0 (204x98) or 1 (204x196)");
         if (job.retries < 0 || job.retries > 100)
