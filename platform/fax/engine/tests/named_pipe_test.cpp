@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 namespace fax_test {
 namespace {
@@ -63,10 +65,23 @@ TEST_F(EngineTest, AQueuedFaxWhoseFileBecameANamedPipeFailsItsCall) {
     std::filesystem::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     clock.advance(std::chrono::hours(24));
-    const bool idle = engine->wait_until_idle(std::chrono::seconds(20));
-    if (!idle) release(file);
-    EXPECT_TRUE(idle) << "the engine waited on the pipe";
-    settle();
+    // Should the engine wait on the pipe (holding its lock, so that no call of the test gets
+    // through), writers that come and go from another thread let it on each time.
+    std::atomic<bool> done{false}, released{false};
+    std::thread watchdog([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (; !done; std::this_thread::sleep_for(std::chrono::milliseconds(100))) {
+            released = true;
+            release(file);
+        }
+    });
+    const bool idle = engine->wait_until_idle(std::chrono::seconds(60));
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "the engine waited on the pipe";
+    ASSERT_TRUE(idle);
     const fax::LogEntry e = entry(id);
     EXPECT_EQ(e.state, fax::LogState::Failed);
     EXPECT_NE(e.result.find(file), std::string::npos) << e.result;
