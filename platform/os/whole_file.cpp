@@ -21,11 +21,12 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   return contents.str();
 }
 
-RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes) {
-  using Status = RegularFileRead::Status;
-  RegularFileRead result;
+RegularFileOpen open_regular_file(const std::string& path) {
+  using Status = RegularFileOpen::Status;
+  RegularFileOpen result;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
+    result.error = errno;
     result.status = errno == ENOENT || errno == ENOTDIR ? Status::NotFound : Status::Unreadable;
     return result;
   }
@@ -33,16 +34,44 @@ RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes
     result.status = Status::NotRegular;
     return result;
   }
-  if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
-    result.status = Status::TooLarge;
-    return result;
-  }
   // Without blocking, in case the name was replaced by a pipe since; checked again once open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return result;
+  if (fd < 0) {
+    result.error = errno;
+    result.status = errno == ENOENT || errno == ENOTDIR ? Status::NotFound : Status::Unreadable;
+    return result;
+  }
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
     result.status = Status::NotRegular;
+    return result;
+  }
+  // A regular file never blocks; the flag goes so that the descriptor reads as any other.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  result.status = Status::Opened;
+  result.fd = fd;
+  return result;
+}
+
+RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes) {
+  using Status = RegularFileRead::Status;
+  RegularFileRead result;
+  const RegularFileOpen opened = open_regular_file(path);
+  switch (opened.status) {
+    case RegularFileOpen::Status::Opened: break;
+    case RegularFileOpen::Status::NotFound: result.status = Status::NotFound; return result;
+    case RegularFileOpen::Status::NotRegular: result.status = Status::NotRegular; return result;
+    case RegularFileOpen::Status::Unreadable: return result;
+  }
+  const int fd = opened.fd;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    return result;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
+    ::close(fd);
+    result.status = Status::TooLarge;
     return result;
   }
   std::string bytes;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codecs.h"
+#include "input_file.h"
 #include "rows.h"
 
 namespace imaging::detail {
@@ -105,11 +106,8 @@ void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 DecodeResult read_bmp(const std::string& path) {
   DecodeResult result;
-  File file{std::fopen(path.c_str(), "rb")};
-  if (file.f == nullptr) {
-    result.error = std::strerror(errno);
-    return result;
-  }
+  File file{open_input_file(path, result.error)};
+  if (file.f == nullptr) return result;
   std::uint8_t head[14 + 124] = {};
   if (!read_exact(file.f, head, 18)) {
     result.error = "the file header is cut off";

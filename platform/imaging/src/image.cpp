@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "codecs.h"
+#include "input_file.h"
 #include "page.h"
 #include "pixel_ops.h"
 #include "replacement_file.h"
@@ -29,9 +30,10 @@ std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 LoadResult Image::load(const std::string& path) {
   LoadResult result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::string why;
+  std::FILE* file = detail::open_input_file(path, why);
   if (file == nullptr) {
-    result.error = "Cannot open " + quoted(path) + ": " + std::strerror(errno);
+    result.error = "Cannot open " + quoted(path) + ": " + why;
     return result;
   }
   char head[16];

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "codecs.h"
+#include "input_file.h"
 #include "rows.h"
 
 namespace imaging::detail {
@@ -66,6 +67,13 @@ OPJ_INT32 sample(const opj_image_t* image, int c, int x, int y) {
 
 std::uint8_t clamp_byte(double v) { return static_cast<std::uint8_t>(std::clamp(v + 0.5, 0.0, 255.0)); }
 
+OPJ_SIZE_T read_from_file(void* buffer, OPJ_SIZE_T size, void* data) {
+  const std::size_t n = std::fread(buffer, 1, size, static_cast<std::FILE*>(data));
+  return n > 0 ? n : static_cast<OPJ_SIZE_T>(-1);
+}
+
+void close_file(void* data) { std::fclose(static_cast<std::FILE*>(data)); }
+
 OPJ_SIZE_T write_to_file(void* buffer, OPJ_SIZE_T size, void* data) {
   const std::size_t n = std::fwrite(buffer, 1, size, static_cast<std::FILE*>(data));
   return n == size ? n : static_cast<OPJ_SIZE_T>(-1);
@@ -97,11 +105,22 @@ DecodeResult read_jpeg2000(const std::string& path, Format format) {
     result.error = messages.error;
     return result;
   }
-  h.stream = opj_stream_create_default_file_stream(path.c_str(), OPJ_TRUE);
+  std::FILE* file = open_input_file(path, result.error);
+  if (file == nullptr) return result;
+  h.stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
   if (h.stream == nullptr) {
-    result.error = std::strerror(errno);
+    std::fclose(file);
+    result.error = "out of memory";
     return result;
   }
+  // The stream owns the file from here and closes it when it is destroyed.
+  opj_stream_set_user_data(h.stream, file, close_file);
+  std::fseek(file, 0, SEEK_END);
+  opj_stream_set_user_data_length(h.stream, static_cast<OPJ_UINT64>(std::max<long>(0, std::ftell(file))));
+  std::rewind(file);
+  opj_stream_set_read_function(h.stream, read_from_file);
+  opj_stream_set_skip_function(h.stream, skip_in_file);
+  opj_stream_set_seek_function(h.stream, seek_in_file);
   if (!opj_read_header(h.stream, h.codec, &h.image) || h.image == nullptr) {
     result.error = messages.error.empty() ? "the header cannot be read" : messages.error;
     return result;

@@ -15,6 +15,7 @@
 // clang-format on
 
 #include "codecs.h"
+#include "input_file.h"
 #include "rows.h"
 
 namespace imaging::detail {
@@ -162,11 +163,8 @@ bool write_rows(Writer& w, const Page& page, std::FILE* file, int quality, bool 
 
 DecodeResult read_jpeg(const std::string& path) {
   DecodeResult result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    result.error = std::strerror(errno);
-    return result;
-  }
+  std::FILE* file = open_input_file(path, result.error);
+  if (file == nullptr) return result;
   Reader reader;
   install(reader.error);
   struct Cleanup {

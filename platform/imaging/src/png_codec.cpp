@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codecs.h"
+#include "input_file.h"
 #include "rows.h"
 
 namespace imaging::detail {
@@ -131,11 +132,8 @@ bool write_pixels(PngState& s, std::FILE* file, const Output& o, const Page& pag
 
 DecodeResult read_png(const std::string& path) {
   DecodeResult result;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    result.error = std::strerror(errno);
-    return result;
-  }
+  std::FILE* file = open_input_file(path, result.error);
+  if (file == nullptr) return result;
   PngState state;
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, on_error, on_warning);
   if (state.png) state.info = png_create_info_struct(state.png);

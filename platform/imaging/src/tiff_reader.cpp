@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codecs.h"
+#include "imaging/tiff_data_limit.h"
 #include "rows.h"
 #include "tiff_support.h"
 
@@ -244,6 +245,7 @@ DecodeResult read_tiff(const std::string& path) {
     return result;
   }
   result.error = check_page_size(width, height);
+  if (result.error.empty()) result.error = tiff_page_data_fault(tif.tiff);
   if (!result.error.empty()) return result;
 
   std::uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE;

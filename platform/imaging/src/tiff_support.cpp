@@ -1,5 +1,9 @@
 #include "tiff_support.h"
 
+#include "input_file.h"
+
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -33,8 +37,14 @@ int on_warning(TIFF*, void* user, const char* module, const char* fmt, va_list a
 }  // namespace
 
 TIFF* open_tiff(const std::string& path, const char* mode, TiffMessages& messages) {
+  int fd = -1;
+  if (mode[0] == 'r') {
+    fd = open_input_descriptor(path, messages.error);
+    if (fd < 0) return nullptr;
+  }
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) {
+    if (fd >= 0) ::close(fd);
     messages.error = "out of memory";
     return nullptr;
   }
@@ -43,8 +53,9 @@ TIFF* open_tiff(const std::string& path, const char* mode, TiffMessages& message
   // libtiff sizes its buffers from the tags; a page of many wide samples could make it ask for
   // gigabytes. The largest page (200 megapixels in RGBA, 800 MB) needs far less than this.
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t{2} << 30);
-  TIFF* tiff = TIFFOpenExt(path.c_str(), mode, options);
+  TIFF* tiff = fd >= 0 ? TIFFFdOpenExt(fd, path.c_str(), mode, options) : TIFFOpenExt(path.c_str(), mode, options);
   TIFFOpenOptionsFree(options);
+  if (tiff == nullptr && fd >= 0) ::close(fd);  // libtiff closes the descriptor only once it has opened
   if (tiff == nullptr && messages.error.empty()) messages.error = "not a valid TIFF file";
   return tiff;
 }

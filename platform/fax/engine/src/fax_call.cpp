@@ -9,10 +9,19 @@
 namespace fax {
 
 namespace {
-// A call that has not ended after this much line time is hung up: no fax takes that long.
-constexpr long kLongestCallSamples = 60L * 60 * Call::kSampleRate;
 constexpr int kAllCompressions =
     T30_SUPPORT_T4_1D_COMPRESSION | T30_SUPPORT_T4_2D_COMPRESSION | T30_SUPPORT_T6_COMPRESSION;
+
+// The reason a call is hung up for making no progress.
+std::string no_progress_reason(int seconds) {
+    return "No page ended in " + (seconds % 60 == 0 ? std::to_string(seconds / 60) + " minutes"
+                                                     : std::to_string(seconds) + " seconds") +
+           " of the call";
+}
+
+bool stalled(const CallProgress& p, long longest_samples) {
+    return p.samples - p.progress_samples >= longest_samples;
+}
 } // namespace
 
 struct FaxCall::Endpoints {
@@ -20,6 +29,8 @@ struct FaxCall::Endpoints {
     fax_state_t* answerer = nullptr;
     CallProgress progress;
     int cut_after_pages = 0;
+    long longest_page_samples = 0;
+    int longest_page_seconds = 0;
     bool cut = false;
     std::string cut_reason;
     bool caller_done = false, answerer_done = false;
@@ -33,6 +44,7 @@ struct FaxCall::Endpoints {
         auto* self = static_cast<Endpoints*>(user);
         t30_stats_t stats;
         t30_get_transfer_statistics(s, &stats);
+        self->progress.progress_samples = self->progress.samples;
         self->progress.negotiated = true;
         self->progress.bit_rate = stats.bit_rate;
         if (s == self->t30_caller()) {
@@ -47,6 +59,7 @@ struct FaxCall::Endpoints {
         auto* self = static_cast<Endpoints*>(user);
         t30_stats_t stats;
         t30_get_transfer_statistics(s, &stats);
+        self->progress.progress_samples = self->progress.samples;
         self->progress.bit_rate = stats.bit_rate;
         if (s == self->t30_caller())
             self->progress.pages_sent = stats.pages_tx;
@@ -58,6 +71,7 @@ struct FaxCall::Endpoints {
         auto* self = static_cast<Endpoints*>(user);
         t30_stats_t stats;
         t30_get_transfer_statistics(s, &stats);
+        self->progress.progress_samples = self->progress.samples;
         if (s == self->t30_caller()) {
             self->caller_done = true;
             self->caller_code = code;
@@ -74,6 +88,8 @@ FaxCall::FaxCall(const CallSetup& setup) : e_(std::make_unique<Endpoints>()) {
     e_->caller = fax_init(nullptr, 1);
     e_->answerer = fax_init(nullptr, 0);
     e_->cut_after_pages = setup.cut_after_pages;
+    e_->longest_page_samples = static_cast<long>(setup.longest_page_seconds) * kSampleRate;
+    e_->longest_page_seconds = setup.longest_page_seconds;
     for (fax_state_t* side : {e_->caller, e_->answerer}) {
         t30_state_t* t30 = fax_get_t30_state(side);
         fax_set_transmit_on_idle(side, 1);
@@ -110,8 +126,8 @@ bool FaxCall::step(int blocks) {
         e_->progress.samples += kSamplesPerBlock;
         if (e_->cut_after_pages > 0 && e_->progress.pages_received >= e_->cut_after_pages)
             cut("Line cut after " + std::to_string(e_->progress.pages_received) + " pages");
-        else if (e_->progress.samples >= kLongestCallSamples)
-            cut("Call took longer than an hour");
+        else if (stalled(e_->progress, e_->longest_page_samples))
+            cut(no_progress_reason(e_->longest_page_seconds));
     }
     return active();
 }
@@ -160,12 +176,15 @@ struct ModemCall::Endpoint {
     CallProgress progress;
     bool done = false, cut = false, finished = false;
     int code = -1;
+    long longest_page_samples = 0;
+    int longest_page_seconds = 0;
     std::string cut_reason;
 
     static int phase_b(t30_state_t* s, void* user, int) {
         auto* self = static_cast<Endpoint*>(user);
         t30_stats_t stats;
         t30_get_transfer_statistics(s, &stats);
+        self->progress.progress_samples = self->progress.samples;
         self->progress.negotiated = true;
         self->progress.bit_rate = stats.bit_rate;
         self->progress.pages_in_file = stats.pages_in_file;
@@ -177,6 +196,7 @@ struct ModemCall::Endpoint {
         auto* self = static_cast<Endpoint*>(user);
         t30_stats_t stats;
         t30_get_transfer_statistics(s, &stats);
+        self->progress.progress_samples = self->progress.samples;
         self->progress.pages_sent = stats.pages_tx;
         self->progress.pages_received = stats.pages_rx;
         return T30_ERR_OK;
@@ -185,6 +205,7 @@ struct ModemCall::Endpoint {
         auto* self = static_cast<Endpoint*>(user);
         t30_stats_t stats;
         t30_get_transfer_statistics(s, &stats);
+        self->progress.progress_samples = self->progress.samples;
         self->progress.pages_sent = stats.pages_tx;
         self->progress.pages_received = stats.pages_rx;
         self->done = true;
@@ -195,6 +216,8 @@ struct ModemCall::Endpoint {
 ModemCall::ModemCall(ModemPort& port, bool device_calls, const CallSetup& setup) : e_(std::make_unique<Endpoint>()) {
     e_->port = &port;
     e_->device_calls = device_calls;
+    e_->longest_page_samples = static_cast<long>(setup.longest_page_seconds) * kSampleRate;
+    e_->longest_page_seconds = setup.longest_page_seconds;
     e_->fax = fax_init(nullptr, device_calls ? 1 : 0);
     t30_state_t* t30 = fax_get_t30_state(e_->fax);
     fax_set_transmit_on_idle(e_->fax, 1);
@@ -227,7 +250,7 @@ bool ModemCall::step(int blocks) {
         e_->port->rx(from_device, kSamplesPerBlock);
         fax_rx(e_->fax, from_modem, kSamplesPerBlock);
         e_->progress.samples += kSamplesPerBlock;
-        if (e_->progress.samples >= kLongestCallSamples) cut("Call took longer than an hour");
+        if (stalled(e_->progress, e_->longest_page_samples)) cut(no_progress_reason(e_->longest_page_seconds));
     }
     return active();
 }

@@ -1,5 +1,6 @@
 #include "fax/engine/fax_engine.h"
 
+#include "fax/engine/cut_reception.h"
 #include "fax/engine/dial_text.h"
 #include "fax/engine/fax_call.h"
 #include "fax/engine/line_settings.h"
@@ -9,8 +10,10 @@
 #include "fax/engine/server_folder.h"
 #include "fax/engine/time_text.h"
 #include "os/clock.h"
+#include "os/whole_file.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +21,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <list>
 #include <map>
@@ -73,9 +75,23 @@ void check_dial_number(const std::string& number, EngineErrc code, const std::st
     }
 }
 
-bool readable(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return in.good() && std::filesystem::is_regular_file(path);
+// Why a job's file cannot be sent, empty when it can be read. Only a regular file is opened:
+// a named pipe or a device given as a page file would hold the caller for ever.
+std::string unreadable(const std::string& path) {
+    if (path.find('\n') != std::string::npos) return "cannot be read";
+    const os::RegularFileOpen opened = os::open_regular_file(path);
+    switch (opened.status) {
+    case os::RegularFileOpen::Status::Opened: ::close(opened.fd); return {};
+    case os::RegularFileOpen::Status::NotRegular: return "cannot be read: it is not a regular file";
+    case os::RegularFileOpen::Status::NotFound:
+    case os::RegularFileOpen::Status::Unreadable: break;
+    }
+    return "cannot be read";
+}
+
+// The result of a received fax whose call broke off.
+std::string interrupted_after(int pages, const std::string& why) {
+    return "Call interrupted after " + std::to_string(pages) + (pages == 1 ? " page: " : " pages: ") + why;
 }
 
 // A program on a modem line rings this often, and a call to it that is not answered this long
@@ -119,6 +135,7 @@ public:
         if (!options_.preparer)
             throw EngineError(EngineErrc::PreparationFailed, "The fax engine needs a page preparer");
         store_.requeue_interrupted(local_time_text(clock_.now()));
+        recover_cut_receptions();
         lines_ = read_line_settings(folder_.lines_path());
         thread_ = std::thread([this] { run(); });
     }
@@ -285,12 +302,12 @@ public:
         check_dial_number(job.recipient_fax, EngineErrc::BadDialNumber, "fax number");
         if (job.files.empty() && job.cover_page.empty())
             throw EngineError(EngineErrc::NothingToSend, "The fax has no files and no cover page");
-        for (const std::string& file : job.files) {
-            if (file.find('\n') != std::string::npos || !readable(file))
-                throw EngineError(EngineErrc::FileUnreadable, "The file " + file + " cannot be read");
-        }
-        if (!job.cover_page.empty() && !readable(job.cover_page))
-            throw EngineError(EngineErrc::FileUnreadable, "The cover page " + job.cover_page + " cannot be read");
+        for (const std::string& file : job.files)
+            if (const std::string why = unreadable(file); !why.empty())
+                throw EngineError(EngineErrc::FileUnreadable, "The file " + file + " " + why);
+        if (!job.cover_page.empty())
+            if (const std::string why = unreadable(job.cover_page); !why.empty())
+                throw EngineError(EngineErrc::FileUnreadable, "The cover page " + job.cover_page + " " + why);
         if (job.resolution != 0 && job.resolution != 1)
             throw EngineError(EngineErrc::BadJobValue, "The resolution must be 0 (204x98) or 1 (204x196)");
         if (job.retries < 0 || job.retries > 100)
@@ -600,6 +617,7 @@ private:
     void start_call(LogEntry& e, const DeviceInfo& dev, const std::vector<DeviceInfo>& devices, TimePoint now) {
         e.state = LogState::Sending;
         e.port = dev.port;
+        e.pages_done = 0; // the pages of this call, as the other side confirms them
         store_.update_log(e, "");
         changed(e.id);
         set_status(dev.port, CallStatus::InitializingModem, [&](DeviceStatus& s) {
@@ -802,6 +820,9 @@ private:
         }
         if (p.pages_sent > c.pages_sent_seen) {
             c.pages_sent_seen = p.pages_sent;
+            // Each page the other side confirmed is in the log at once: an engine that stops
+            // (or is killed) in the middle of the call leaves the count of the pages that went.
+            if (c.log_id) store_.set_pages_done(c.log_id, p.pages_sent);
             set_status(c.tx_port, CallStatus::PageSent, [&](DeviceStatus& s) {
                 s.pages_done = p.pages_sent;
                 s.percentage = c.pages ? std::min(100, p.pages_sent * 100 / c.pages) : 0;
@@ -881,26 +902,17 @@ private:
         r.duration_seconds = seconds;
         r.connect_speed = out.progress.bit_rate;
         r.send_date = r.sent_date = local_time_text(now);
-        r.result = out.completed ? "OK"
-                                 : "Call interrupted after " + std::to_string(out.progress.pages_received) +
-                                       (out.progress.pages_received == 1 ? " page: " : " pages: ") + out.reason;
-        r.id = store_.add_log(r, "");
+        r.result = out.completed ? "OK" : interrupted_after(out.progress.pages_received, out.reason);
         std::error_code ec;
-        if (out.progress.pages_received > 0 && std::filesystem::exists(c.rx_temp, ec)) {
-            const std::string final_name = folder_.received_dir() + "/fax" + std::to_string(r.id) + ".tif";
-            std::filesystem::rename(c.rx_temp, final_name, ec);
-            if (!ec) {
-                r.fax_file = final_name;
-                r.files = {final_name};
-            } else {
-                r.result += " (the received file stays as " + c.rx_temp + ")";
-                r.fax_file = c.rx_temp;
-                r.files = {c.rx_temp};
-            }
-        } else {
+        const bool kept = out.progress.pages_received > 0 && std::filesystem::exists(c.rx_temp, ec);
+        // The entry names the file under its temporary name until it has its own, so that an
+        // engine stopped in between finds the file taken and only gives it its name.
+        if (kept) r.files = {r.fax_file = c.rx_temp};
+        r.id = store_.add_log(r, "");
+        if (kept)
+            name_received_file(r);
+        else
             std::filesystem::remove(c.rx_temp, ec); // holds no page
-        }
-        store_.update_log(r, "");
         const auto id = r.id;
         events_.push_back([id](EngineListener& l) { l.log_added(id); });
         events_.push_back([id](EngineListener& l) { l.fax_received(id); });
@@ -908,6 +920,74 @@ private:
             s.pages_done = out.progress.pages_received;
             s.log_id = id;
         });
+    }
+
+    // Gives a received fax's file, which its entry names by its temporary name, the name of the
+    // entry ("faxID.tif"); when that fails the file keeps its name and the entry says so.
+    void name_received_file(LogEntry& r) {
+        const std::string temp = r.fax_file;
+        const std::string stays = " (the received file stays as " + temp + ")";
+        const std::string final_name = folder_.received_dir() + "/fax" + std::to_string(r.id) + ".tif";
+        std::error_code ec;
+        std::filesystem::rename(temp, final_name, ec);
+        if (!ec) {
+            r.files = {r.fax_file = final_name};
+            if (r.result.size() >= stays.size() && r.result.compare(r.result.size() - stays.size(), stays.size(), stays) == 0)
+                r.result.erase(r.result.size() - stays.size());
+        } else if (r.result.find(stays) == std::string::npos) {
+            r.result += stays;
+        }
+        store_.update_log(r, "");
+    }
+
+    // What receptions a stopped engine left half done: the ".incoming" files of the received
+    // folder (the folder's lock says no other engine writes them). Each becomes a received fax
+    // of its whole pages, named as received faxes are, or goes when it holds none; one that an
+    // entry names already (the engine stopped before giving it its name) only gets its name.
+    void recover_cut_receptions() {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder_.received_dir(), ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(".recovering-", 0) == 0)
+                fs::remove(entry.path(), ec); // a rewrite below that a stopped engine left
+            else if (name.rfind(".incoming-", 0) == 0 && entry.path().extension() == ".tif")
+                left.push_back(entry.path().string());
+        }
+        std::sort(left.begin(), left.end());
+        for (const std::string& path : left) {
+            if (auto named = store_.logs({"fax_file = ?", {path}}); !named.empty()) {
+                name_received_file(named.front());
+                continue;
+            }
+            const CutReception cut =
+                keep_whole_pages(path, folder_.received_dir() + "/.recovering-" + std::to_string(::getpid()) + ".tif");
+            if (cut.pages == 0) {
+                fs::remove(path, ec);
+                continue;
+            }
+            LogEntry r;
+            r.state = LogState::Received;
+            r.remote_id = plain_station_text(cut.remote_id);
+            r.pages = r.pages_done = cut.pages;
+            r.send_date = r.sent_date = local_time_text(modified_at(path));
+            r.result = interrupted_after(cut.pages, "the engine stopped");
+            r.files = {r.fax_file = path};
+            r.id = store_.add_log(r, "");
+            name_received_file(r);
+            const auto id = r.id;
+            events_.push_back([id](EngineListener& l) { l.log_added(id); });
+            events_.push_back([id](EngineListener& l) { l.fax_received(id); });
+        }
+    }
+
+    // When a file was last written: a cut reception's last page arrived then.
+    TimePoint modified_at(const std::string& path) const {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return clock_.now();
+        return std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec) +
+               std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::nanoseconds(st.st_mtim.tv_nsec));
     }
 
     void flush_events(std::unique_lock<std::mutex>& lk) {

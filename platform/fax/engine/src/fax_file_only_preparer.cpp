@@ -1,5 +1,7 @@
 #include "fax/engine/fax_file_only_preparer.h"
 
+#include "os/whole_file.h"
+
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -26,6 +28,16 @@ double rows_per_inch(TIFF* t) {
     return unit == RESUNIT_CENTIMETER ? y * 2.54 : y;
 }
 
+// A job's page file, opened only when it is a regular file: the job was checked when it was
+// queued, but by its call the name may stand for a named pipe that would hold the engine.
+TiffPtr open_page_file(const std::string& path) {
+    const os::RegularFileOpen opened = os::open_regular_file(path);
+    if (opened.status != os::RegularFileOpen::Status::Opened) return nullptr;
+    TIFF* t = TIFFFdOpen(opened.fd, path.c_str(), "r");
+    if (!t) ::close(opened.fd); // libtiff closes the descriptor only once it has opened
+    return TiffPtr(t);
+}
+
 PrepareResult failure(const std::string& why) {
     PrepareResult r;
     r.error = why;
@@ -47,12 +59,12 @@ PrepareResult FaxFileOnlyPreparer::prepare(const PrepareRequest& request) {
 
     int total = 0;
     for (const std::string& file : request.files) {
-        TiffPtr in(TIFFOpen(file.c_str(), "r"));
+        TiffPtr in(open_page_file(file));
         if (in) total += TIFFNumberOfDirectories(in.get());
     }
     int page = 0;
     for (const std::string& file : request.files) {
-        TiffPtr in(TIFFOpen(file.c_str(), "r"));
+        TiffPtr in(open_page_file(file));
         if (!in) {
             out.reset();
             std::remove(temp.c_str());

@@ -320,6 +320,13 @@ void LogStore::requeue_interrupted(const std::string& now) {
     s.row();
 }
 
+void LogStore::set_pages_done(std::int64_t id, int pages) {
+    Statement s(db_, "UPDATE fax_log SET pages_done = ? WHERE id = ?");
+    s.bind(1, pages);
+    s.bind(2, id);
+    s.row();
+}
+
 std::vector<DeviceInfo> LogStore::devices() {
     Statement s(db_, "SELECT port, can_send, can_receive, queue, init, reset, class1, class2, class20"
                      " FROM fax_device ORDER BY port");

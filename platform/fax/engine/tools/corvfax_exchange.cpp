@@ -1,14 +1,16 @@
 // corvfax-exchange: sends fax pages from port 1 to port 2 of the virtual exchange through the
 // fax engine and shows what happens: every status of both devices, the log entries and the
-// file received. With --sample it first writes three sample fax pages of its own.
+// file received. With --sample it first writes sample fax pages of its own (three, or --pages N).
 //
-//   corvfax-exchange [--folder DIR] [--realtime] [--ecm] [--low] [--sample | FILE.tif...]
+//   corvfax-exchange [--folder DIR] [--realtime] [--ecm] [--low] [--quiet] [--sample [--pages N] | FILE.tif...]
 #include "fax/engine/fax_engine.h"
 #include "fax/engine/fax_file_only_preparer.h"
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,7 +23,12 @@ namespace {
 
 class PrintingListener final : public fax::EngineListener {
 public:
+    bool quiet = false; // only the ends of the call, not every page
+
     void fax_status(int device, fax::CallStatus status, const fax::DeviceStatus& s) override {
+        if (quiet && (status == fax::CallStatus::SendingPage || status == fax::CallStatus::PageSent ||
+                      status == fax::CallStatus::ReceivingPage || status == fax::CallStatus::PageReceived))
+            return;
         std::lock_guard lk(m_);
         std::printf("device %d: %2d %-20s pages %d/%d %3d%% speed %5d remote \"%s\"\n", device,
                     static_cast<int>(status), s.text.c_str(), s.pages_done, s.pages, s.percentage,
@@ -39,11 +46,11 @@ private:
     std::mutex m_;
 };
 
-// Three pages of text-like bars, written as a TIFF Class F file.
-void write_sample(const std::string& path, bool fine) {
+// Pages of text-like bars, written as a TIFF Class F file.
+void write_sample(const std::string& path, bool fine, int pages) {
     TIFF* t = TIFFOpen(path.c_str(), "w");
     const int rows = fine ? 2200 : 1100;
-    for (int p = 0; p < 3; ++p) {
+    for (int p = 0; p < pages; ++p) {
         TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 1728);
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
@@ -56,7 +63,7 @@ void write_sample(const std::string& path, bool fine) {
         TIFFSetField(t, TIFFTAG_YRESOLUTION, fine ? 196.0 : 98.0);
         TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, p, 3);
+        TIFFSetField(t, TIFFTAG_PAGENUMBER, p, pages);
         std::vector<unsigned char> row(216);
         for (int y = 0; y < rows; ++y) {
             std::fill(row.begin(), row.end(), 0);
@@ -87,6 +94,8 @@ int main(int argc, char** argv) {
     job.sender_name = "corvfax-exchange";
     job.station_id = "555-0101";
     bool sample = false;
+    int sample_pages = 3;
+    PrintingListener listener;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--folder" && i + 1 < argc) options.folder = argv[++i];
@@ -94,12 +103,14 @@ int main(int argc, char** argv) {
         else if (arg == "--ecm") job.ecm = true;
         else if (arg == "--low") job.resolution = 0;
         else if (arg == "--sample") sample = true;
+        else if (arg == "--pages" && i + 1 < argc) sample_pages = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--quiet") listener.quiet = true;
         else if (arg.rfind("--", 0) == 0) {
-            std::cerr << "usage: corvfax-exchange [--folder DIR] [--realtime] [--ecm] [--low] [--sample | FILE.tif...]\n";
+            std::cerr << "usage: corvfax-exchange [--folder DIR] [--realtime] [--ecm] [--low] [--quiet] "
+                         "[--sample [--pages N] | FILE.tif...]\n";
             return 2;
         } else job.files.push_back(arg);
     }
-    PrintingListener listener;
     options.listener = &listener;
     options.preparer = std::make_shared<fax::FaxFileOnlyPreparer>();
     try {
@@ -113,7 +124,7 @@ int main(int argc, char** argv) {
         }
         if (sample) {
             job.files.push_back(engine.folder() + "/sample-pages.tif");
-            write_sample(job.files.back(), job.resolution == 1);
+            write_sample(job.files.back(), job.resolution == 1, sample_pages);
         }
         if (job.files.empty()) {
             std::cerr << "corvfax-exchange: name the fax files to send, or --sample\n";
@@ -123,7 +134,7 @@ int main(int argc, char** argv) {
             std::printf("device %d: %s\n", i, engine.device(i).description().c_str());
         const double cpu_before = cpu_seconds();
         const auto id = engine.send_fax(job);
-        engine.wait_until_idle(std::chrono::minutes(30));
+        engine.wait_until_idle(std::chrono::hours(2));
         const double cpu = cpu_seconds() - cpu_before;
         const auto sent = engine.log_entry(id);
         const auto got = engine.logs({"state = 16 AND id > ?", {id}});

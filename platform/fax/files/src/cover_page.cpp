@@ -2,20 +2,14 @@
 
 #include "fax/fax_font.h"
 #include "fax/text_layout.h"
+#include "outside_file.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace fax {
 
 CoverPage CoverPage::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(path + ": cannot open the cover page");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw FileError(path + ": cannot read the cover page");
-    return CoverPage(text.str());
+    return CoverPage(detail::read_outside_file(path, "the cover page"));
 }
 
 std::string CoverPage::expand(const CoverFields& fields) const {

@@ -35,8 +35,12 @@ ImportResult import_files(const std::string& fax_file, const std::vector<std::st
     // without work.
     for (const std::string& input : inputs) {
         struct stat st {};
-        if (::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (::stat(input.c_str(), &st) != 0) {
             result.error = input + ": no such file";
+            return result;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            result.error = input + ": not a regular file";
             return result;
         }
     }

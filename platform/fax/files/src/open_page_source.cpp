@@ -15,7 +15,7 @@ std::unique_ptr<PageSource> open_page_source(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".tif" || ext == ".tiff" || ext == ".fmf" || ext == ".fmp") return detail::open_tiff_source(path);
-    if (ext == ".bmp") return detail::open_qt_image_source(path);
+    if (ext == ".bmp") return detail::open_image_source(path);
     if (ext == ".pcx") return detail::open_pcx_source(path);
     if (ext == ".dcx") return detail::open_dcx_source(path);
     if (ext == ".txt") return detail::open_text_source(path);

@@ -1,6 +1,7 @@
 // PCX pages (and DCX, a list of PCX pages in one file), decoded here since no library on this
 // platform reads them: run-length coded scan lines of 1-bit, 16-colour, 256-colour or 24-bit
 // pages, read a line at a time.
+#include "outside_file.h"
 #include "sources.h"
 
 #include <cstdio>
@@ -30,8 +31,7 @@ class PcxSource : public PageSource {
 public:
     // A plain PCX file, or a DCX file whose page list is read first.
     PcxSource(const std::string& path, bool dcx) : path_(path) {
-        file_.f = std::fopen(path.c_str(), "rb");
-        if (!file_.f) throw FileError(path + ": cannot open the file");
+        file_.f = open_outside_file(path);
         std::fseek(file_.f, 0, SEEK_END);
         file_size_ = std::ftell(file_.f);
         if (dcx) {

@@ -9,7 +9,7 @@
 namespace fax::detail {
 
 std::unique_ptr<PageSource> open_tiff_source(const std::string& path);
-std::unique_ptr<PageSource> open_qt_image_source(const std::string& path);
+std::unique_ptr<PageSource> open_image_source(const std::string& path); // BMP
 std::unique_ptr<PageSource> open_pcx_source(const std::string& path);
 std::unique_ptr<PageSource> open_dcx_source(const std::string& path);
 std::unique_ptr<PageSource> open_text_source(const std::string& path);

@@ -1,10 +1,9 @@
 // UTF-8 text files as fax pages, drawn a page at a time in a monospaced font.
 #include "fax/text_layout.h"
+#include "outside_file.h"
 #include "sources.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace fax::detail {
 namespace {
@@ -12,12 +11,8 @@ namespace {
 class TextSource : public PageSource {
 public:
     explicit TextSource(const std::string& path) : font_(TextPageLayout{}.font_family, TextPageLayout{}.points) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) throw FileError(path + ": cannot open the file");
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (in.bad()) throw FileError(path + ": cannot read the file");
-        pages_ = paginate_text(decode_utf8(bytes.str()), text_columns(font_), text_lines(font_));
+        pages_ = paginate_text(decode_utf8(read_outside_file(path, "the file")), text_columns(font_),
+                               text_lines(font_));
     }
 
     bool next_page(SourcePageInfo& info) override {

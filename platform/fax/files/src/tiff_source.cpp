@@ -4,6 +4,8 @@
 #include "sources.h"
 #include "tiff_handle.h"
 
+#include "imaging/tiff_data_limit.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -78,6 +80,8 @@ private:
             photometric_ = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
         if (width == 0 || height == 0 || width > 100000 || height > 100000)
             throw FileError(path_ + ": page " + std::to_string(page_) + " has no usable size");
+        if (const std::string fault = imaging::tiff_page_data_fault(tif); !fault.empty())
+            throw FileError(path_ + ": page " + std::to_string(page_) + " is damaged: " + fault);
         info.width = static_cast<int>(width);
         info.height = static_cast<int>(height);
         const bool has_res = TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres);
@@ -155,18 +159,16 @@ private:
     }
 
     static constexpr int kBand = 64;
-    // The most bytes a band of RGBA rows may take, and the most times one strip (or row of
-    // tiles) may be decoded when it does not fit one band.
-    static constexpr std::uint64_t kMostBandBytes = std::uint64_t{256} << 20;
-    static constexpr std::uint64_t kMostPassesPerStrip = 4;
+    // The most bytes a band of RGBA rows may take: a strip of 134 million pixels, an A3 page
+    // scanned in colour at 600 dpi in one strip twice over.
+    static constexpr std::uint64_t kMostBandBytes = std::uint64_t{512} << 20;
 
     // Rows read at a time through the RGBA interface: whole strips (or rows of tiles), at
-    // least kBand rows where strips are short. Each call decodes every strip it touches from
-    // the strip's start, into a buffer of the strip's size that it allocates and clears, so
-    // bands that cut a strip decode and clear it again for every band: a page of one
-    // 12,184-row strip read 64 rows at a time took minutes. A strip too tall for one band is
-    // read in the fewest bands that fit; one that would need more than kMostPassesPerStrip is
-    // refused.
+    // least kBand rows where strips are short, so that every strip is decoded once a page.
+    // Each call decodes every strip it touches from the strip's start, into a buffer of the
+    // strip's size that it allocates and clears, so bands that cut a strip decode and clear it
+    // again for every band (a page of one 12,184-row strip read 64 rows at a time took
+    // minutes). A strip too tall for one band is refused.
     int rgba_band_rows() {
         TIFF* tif = tiff_.get();
         uint32_t unit = 0;
@@ -178,14 +180,12 @@ private:
         const std::uint64_t unit_rows = std::clamp<std::uint64_t>(unit, 1, height);
         const std::uint64_t row_bytes = static_cast<std::uint64_t>(width_) * sizeof(uint32_t);
         const std::uint64_t most_rows = std::max<std::uint64_t>(kBand, kMostBandBytes / row_bytes);
-        if (unit_rows > kMostPassesPerStrip * most_rows)
+        if (unit_rows > most_rows)
             throw FileError(path_ + ": page " + std::to_string(page_) +
                             " is too large to read: one strip or row of tiles holds more than " +
-                            std::to_string(kMostPassesPerStrip * kMostBandBytes / sizeof(uint32_t) / 1000000) +
-                            " million pixels");
-        if (unit_rows > most_rows) return static_cast<int>(most_rows);
-        const std::uint64_t rows = unit_rows * ((kBand + unit_rows - 1) / unit_rows);
-        return static_cast<int>(std::min(rows, most_rows));
+                            std::to_string(kMostBandBytes / sizeof(uint32_t) / 1000000) + " million pixels");
+        const std::uint64_t units = std::clamp<std::uint64_t>((kBand + unit_rows - 1) / unit_rows, 1, most_rows / unit_rows);
+        return static_cast<int>(units * unit_rows);
     }
 
     void begin_rgba() {

@@ -63,9 +63,16 @@ std::vector<FoundCase> found_cases() {
          from_corpus("fax_file_fuzz/regress-2001-samples-a-pixel.fmf"), false, 0, "page 1"},
         // One LZW strip of 12,184 rows of 100 16-bit samples: read 64 rows at a time, libtiff
         // decoded the strip from its start and cleared a buffer of its 97 MB for every band
-        // (over a minute); it is now read in one band.
+        // (over a minute). Its 238 MB of pixels in 121 bytes of LZW are refused from its tags.
         {"TiffWithOneTallStripReadThroughRgba", "tall.fmf",
-         from_corpus("fax_file_fuzz/regress-one-tall-strip-read-by-bands.fmf"), false, 0, "damaged page directory"},
+         from_corpus("fax_file_fuzz/regress-one-tall-strip-read-by-bands.fmf"), false, 0,
+         "far more than its 121 bytes of coded data can hold"},
+        // 148 bytes: a page of 1728 x 100,000 4-bit pixels in one Deflate strip of 26 bytes.
+        // Read through the RGBA interface in bands, each band decoded the strip again: 7-12 s
+        // and 600 MB to make a 98,000-row page of nothing.
+        {"TallStripOfAFewBytes", "tall-grey.fmf",
+         from_corpus("fax_file_fuzz/regress-tall-4-bit-strip-in-148-bytes.fmf"), false, 0,
+         "far more than its 26 bytes of coded data can hold"},
         // The resolution faults on a whole page: taken as 200 dpi, the page's 11 inches are 2156 rows.
         {"ScanWithResolutionTagsNearZero", "tiny.tif",
          [](const std::string& p) { write_page_with_resolution(p, 1e-5f, 1e-5f); }, true, 2156, ""},
@@ -110,6 +117,21 @@ TEST(FoundByFuzzing, ATallStripIsDecodedOnceNotOnceABand) {
     getrusage(RUSAGE_SELF, &after);
     const long touched_mb = (after.ru_minflt - before.ru_minflt) * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
     EXPECT_LT(touched_mb, 2000) << "the strip was decoded again for every band";
+}
+
+// The page of the few bytes above is refused from its tags: neither its strip nor its bands are
+// made. Counted in the pages the process touched, as above.
+TEST(FoundByFuzzing, APageClaimingFarMoreThanItsDataIsNotDecoded) {
+    os_test::TempFolder dir;
+    std::filesystem::copy_file(kCorpus + "/fax_file_fuzz/regress-tall-4-bit-strip-in-148-bytes.fmf", dir / "tall.fmf");
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const ImportResult result = import_files(dir / "out.fmf", dir / "tall.fmf");
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_FALSE(result.ok);
+    const long touched_mb = (after.ru_minflt - before.ru_minflt) * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+    EXPECT_LT(touched_mb, 64) << "the page was decoded";
 }
 
 // A fax page of four G4-coded rows whose length tag then claims `rows` (one strip of every row,

@@ -158,6 +158,11 @@ private:
     // condition inside an AND or OR takes about three; a condition nested deeper than this is
     // refused here, where the fault can be named, rather than by the store.
     static constexpr int kMaxSqlDepth = 30;
+    // The store compiles a condition in time that grows with the square of its comparisons (an
+    // .OR. chain of 40,000 took it 15 s, one of 1,000 takes it under a tenth of a second); a
+    // filter of more comparisons than a person or a program picking rows writes is refused
+    // before it reaches the store.
+    static constexpr int kMaxComparisons = 1000;
 
     static int SqlDepth(const std::string& sql) {
         int depth = 0, deepest = 0;
@@ -231,6 +236,9 @@ private:
                                                     : "expected a field name",
                               name.pos);
         }
+        if (++comparisons_ > kMaxComparisons)
+            throw FilterError("the filter has more than " + std::to_string(kMaxComparisons) + " comparisons",
+                              name.pos);
         Take();
         const std::optional<FilterField> field = resolve_ ? resolve_(name.text) : std::nullopt;
         if (!field) throw FilterError("unknown field " + Shown(name.text), name.pos);
@@ -345,6 +353,7 @@ private:
     const FieldResolver& resolve_;
     std::size_t at_ = 0;
     int depth_ = 0;
+    int comparisons_ = 0;
     std::vector<SqlValue> params_;
 };
 

@@ -122,9 +122,9 @@ TEST(LogFilterOnSqlite, HostileTextsAreValuesOrErrors) {
 }
 
 // Long filters, as a program writes them for the rows a user picked (the fuzz target found the
-// first: 86 terms joined by .AND.), run on the store: a chain of terms is never refused for
-// its length, and nesting beyond what the store's SQL parser takes is refused by the filter
-// reader as too deep, never left to fail in the store.
+// first: 86 terms joined by .AND.), run on the store: a chain of terms up to the limit on
+// comparisons is never refused for its nesting, and nesting beyond what the store's SQL parser
+// takes is refused by the filter reader as too deep, never left to fail in the store.
 TEST(LogFilterOnSqlite, LongChainsRunAndDeepNestingIsAFilterError) {
     LogTable table;
     const auto resolve = fax_test::LogFields().resolver();

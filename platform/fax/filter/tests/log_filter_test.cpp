@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "fax/log_filter.h"
 #include "log_fields_fixture.h"
 
@@ -134,6 +136,43 @@ TEST(LogFilter, DeepNestingIsAnErrorNotACrash) {
     EXPECT_THROW(fax::ParseLogFilter(nots + "LOG=1", resolve), fax::FilterError);
     std::string fine = std::string(20, '(') + "LOG=1" + std::string(20, ')');
     EXPECT_EQ(fax::ParseLogFilter(fine, resolve).sql, "(log_kind = ?)");
+}
+
+// A filter of more comparisons than a person or a program picking rows writes is refused where
+// the first comparison too many stands, before the store compiles it (an .OR. chain of 40,000
+// took SQLite's compile 15 s); chains up to the limit read, whatever their operator.
+TEST(LogFilter, TooManyComparisonsAreAFilterError) {
+    const auto resolve = fax_test::LogFields().resolver();
+    const struct {
+        const char* term;
+        const char* join;
+    } chains[] = {
+        {"LOG=3", " .OR. "},
+        {"DestName<>\"Bob\"", " .AND. "},
+        {"SentDate=CTOD(\"12/15/2026\")", " .or. "},
+        {".NOT. (Priority=1)", " .AND. "},
+    };
+    for (const auto& c : chains) {
+        const auto chain = [&](int terms) {
+            std::string filter = c.term;
+            for (int i = 1; i < terms; ++i) filter += c.join + std::string(c.term);
+            return filter;
+        };
+        SCOPED_TRACE(c.term);
+        EXPECT_NO_THROW(fax::ParseLogFilter(chain(1000), resolve));
+        for (int terms : {1001, 40000}) {
+            const std::string filter = chain(terms);
+            try {
+                fax::ParseLogFilter(filter, resolve);
+                ADD_FAILURE() << terms << " comparisons were read";
+            } catch (const fax::FilterError& e) {
+                EXPECT_STREQ(e.what(), "the filter has more than 1000 comparisons");
+                // The 1001st comparison's field name.
+                const std::size_t first_too_many = chain(1000).size() + std::strlen(c.join);
+                EXPECT_EQ(e.position(), first_too_many + std::string(c.term).find_first_of("LDSP"));
+            }
+        }
+    }
 }
 
 TEST(LogFieldTable, NamesMatchInAnyCaseAndLaterEntriesReplace) {

@@ -2,8 +2,15 @@
 // banner; the pages that arrive equal the sent ones below the banner, the statuses come in order.
 #include <QElapsedTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "service_fixture.h"
 
@@ -92,6 +99,41 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, SendTest,
                          ::testing::Values(SendCase{"Fine", fax::Resolution::Fine, 800},
                                            SendCase{"Low", fax::Resolution::Normal, 400}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A named pipe given as a fax file or as the cover page: SendFax answers with the engine's error
+// at once and queues nothing; the window thread never waits on the pipe for a writer.
+TEST_F(ServiceTest, SendFaxWithANamedPipeIsAnErrorAtOnce) {
+    TwoDevices();
+    const std::string pages = WritePages("pages.fmf", 1, fax::Resolution::Fine, 200);
+    for (const char* member : {"FaxFiles", "FaxCoverPage"}) {
+        SCOPED_TRACE(member);
+        const std::string pipe = folder + "/" + member + ".fifo";
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        Put("FaxNumber", std::string("555-0102"));
+        Put("FaxFiles", std::string(member) == std::string("FaxFiles") ? pipe : pages);
+        Put("FaxCoverPage", std::string(member) == std::string("FaxCoverPage") ? pipe : std::string());
+        std::atomic<bool> done{false}, released{false};
+        std::thread watchdog([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!done && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done) return;
+            // A writer that comes and goes lets a reader waiting on the pipe go on.
+            released = true;
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        std::string text;
+        const int error = ErrorOf([&] { Call("SendFax"); }, &text);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(released) << "SendFax waited on the pipe";
+        EXPECT_NE(error, 0);
+        EXPECT_NE(text.find(pipe + " cannot be read: it is not a regular file"), std::string::npos) << text;
+    }
+    Settle();
+    EXPECT_TRUE(engine().logs({}).empty());
+}
 
 }  // namespace
 }  // namespace fax_test

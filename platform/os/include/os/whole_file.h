@@ -22,6 +22,17 @@ struct RegularFileRead {
 };
 RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes);
 
+// Opens a file that comes from outside for reading, only when it is a regular file: a named
+// pipe, a device or a folder is refused before it is opened, and a name replaced by one since is
+// refused once open, without blocking. The caller owns (and closes) the descriptor.
+struct RegularFileOpen {
+  enum class Status { Opened, NotFound, NotRegular, Unreadable };
+  Status status = Status::Unreadable;
+  int fd = -1;    // when Opened
+  int error = 0;  // errno, when NotFound or Unreadable
+};
+RegularFileOpen open_regular_file(const std::string& path);
+
 // Replaces (or creates) the file; an existing file keeps its permission bits. False, with the
 // target untouched and no temporary file left behind, when any step fails.
 bool write_whole_file(const std::string& path, const std::string& contents);

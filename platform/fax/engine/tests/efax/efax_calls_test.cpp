@@ -136,7 +136,7 @@ TEST_F(EfaxTest, DeviceSendsToEfax) {
     EXPECT_EQ(sent.remote_id, "555 0103");
     const auto original = read_pages(file);
     for (int p = 0; p < 2; ++p) {
-        char suffix[8];
+        char suffix[16];
         std::snprintf(suffix, sizeof suffix, ".%03d", p + 1);
         const auto arrived = read_pages(prefix + suffix);
         ASSERT_EQ(arrived.size(), 1u) << prefix + suffix;

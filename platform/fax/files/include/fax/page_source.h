@@ -27,8 +27,8 @@ public:
 };
 
 // The reader for a file by its extension, in any case: ".tif"/".tiff", ".fmf"/".fmp" (TIFF),
-// ".bmp" (Qt's reader), ".pcx", ".dcx", ".txt" (UTF-8 text). FileError naming the file when it
-// is missing, of an unknown kind or cannot be read.
+// ".bmp" (the imaging layer's reader), ".pcx", ".dcx", ".txt" (UTF-8 text). FileError naming the
+// file when it is missing, not a regular file, of an unknown kind or cannot be read.
 std::unique_ptr<PageSource> open_page_source(const std::string& path);
 
 } // namespace fax

@@ -10,7 +10,7 @@
 // Keywords, CTOD and field names are read in any letter case; a text value holds no double
 // quote (the first one ends it). A field's type decides the value it takes: text fields a
 // text, number fields a number, date fields a CTOD date, which compares whole days. An empty
-// (or blank) expression is no condition.
+// (or blank) expression is no condition. A filter holds at most 1,000 comparisons.
 #pragma once
 
 #include <string_view>

@@ -8,6 +8,12 @@
 
 namespace fax {
 
+// A call is limited by its progress, never by its length: it is hung up once this much line
+// time passes without negotiation ending, a page ending or the session ending, far more than
+// any page takes (30 minutes at 2,400 bit/s is over a bit for every pixel of a fine A4 page).
+// A long fax goes on for as long as its pages keep coming.
+inline constexpr int kLongestPageSeconds = 30 * 60;
+
 struct CallSetup {
     std::string send_file;      // TIFF-F pages the calling side sends
     std::string receive_file;   // where the answering side writes the pages it receives
@@ -15,6 +21,7 @@ struct CallSetup {
     std::string answering_id;
     bool ecm = false;
     int cut_after_pages = 0;    // > 0: the line is cut once that many pages have arrived
+    int longest_page_seconds = kLongestPageSeconds; // line time allowed without progress
 };
 
 struct CallProgress {
@@ -26,6 +33,7 @@ struct CallProgress {
     std::string id_seen_by_caller;    // the answerer's id as the caller received it
     std::string id_seen_by_answerer;  // the caller's id as the answerer received it
     long samples = 0;                 // line time in samples at 8000 per second
+    long progress_samples = 0;        // line time of the latest progress (negotiation, a page, the end)
 };
 
 struct CallOutcome {

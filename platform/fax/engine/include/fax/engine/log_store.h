@@ -39,6 +39,8 @@ public:
     std::vector<engine::LogEntry> due_jobs(const std::string& now);
     // Entries left "sending" by an engine that stopped: made pending again.
     void requeue_interrupted(const std::string& now);
+    // The pages of a sending entry's call that the other side has confirmed so far.
+    void set_pages_done(std::int64_t id, int pages);
 
     // Devices, by port.
     std::vector<engine::DeviceInfo> devices();
