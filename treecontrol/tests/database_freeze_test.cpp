@@ -18,6 +18,7 @@
 #include "doc_tree_wnd.h"
 #include "odbc_link.h"
 #include "os/recording_opener.h"
+#include "treeview_ctrl_wnd.h"
 
 namespace {
 
