@@ -170,6 +170,18 @@ void PrivatePgCluster::Restart() {
     RunServerTool({"bash", CORVANE_SOURCE_DIR "/scripts/pg-start"}, "scripts/pg-start");
 }
 
+std::string PrivatePgCluster::ListenOnLoopback() {
+    const std::string hba = m_folder + "/data/pg_hba.conf";
+    RunServerTool(AsServer({"sh", "-c", "echo 'host all all 127.0.0.1/32 scram-sha-256' >> '" + hba + "'"}),
+                  "adding a loopback login");
+    RunServerTool(AsServer({std::string(kServerBin) + "/psql", "-X", "-q", "-h", m_folder + "/socket", "-p", m_port,
+                            "-d", "postgres", "-c", "ALTER SYSTEM SET listen_addresses = '127.0.0.1'"}),
+                  "ALTER SYSTEM");
+    StopImmediately();
+    Restart();
+    return m_port;
+}
+
 int PrivatePgCluster::Freeze() {
     if (!m_frozen.empty()) return static_cast<int>(m_frozen.size());
     std::ifstream pidFile(m_folder + "/data/postmaster.pid");

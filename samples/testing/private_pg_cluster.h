@@ -40,6 +40,10 @@ public:
     void Restart();
     bool IsRunning() const;
 
+    // Makes the server listen on 127.0.0.1 as well (the cluster's port), logins by password, and
+    // starts it again; returns the port. Clients then meet it over TCP, as across a network.
+    std::string ListenOnLoopback();
+
     // Stops every process of the server with SIGSTOP, as a machine that hangs or a network
     // partition leaves it: connections stay up and the kernel still takes what clients send,
     // but nothing answers, not even a cancel request or a new login. Returns the number of
