@@ -1,5 +1,6 @@
 #include "os/call_thread.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -9,20 +10,34 @@ namespace os {
 
 namespace {
 
-struct Ticket {
-  std::function<void()> call;
-  bool done = false;
-  std::exception_ptr error;
-};
+// Calls come in runs (a result read a part at a time): for this long after a call each side
+// looks for the other without sleeping, so a call in a run costs no wake-up of a sleeping
+// thread, which on a busy machine takes a good part of a millisecond.
+constexpr auto kSpin = std::chrono::microseconds(200);
+
+void Relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
 
 }  // namespace
+
+struct CallThread::Pending {
+  std::function<void()> call;
+  std::exception_ptr error;
+  std::atomic<bool> done{false};
+};
+
+using Ticket = CallThread::Pending;
 
 struct CallThread::State {
   std::mutex lock;
   std::condition_variable changed;
   std::deque<std::shared_ptr<Ticket>> queue;
+  std::atomic<int> queued{0};
+  std::atomic<bool> quit{false};
   bool late = false;
-  bool quit = false;
 };
 
 CallThread::CallThread() : state_(std::make_shared<State>()) {}
@@ -50,26 +65,28 @@ void CallThread::Start() {
 }
 
 void CallThread::Loop(std::shared_ptr<State> state) {
-  std::unique_lock lock(state->lock);
   for (;;) {
-    state->changed.wait(lock, [&] { return state->quit || !state->queue.empty(); });
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    while (state->queued.load() == 0 && !state->quit.load() && std::chrono::steady_clock::now() < until) Relax();
+    std::unique_lock lock(state->lock);
+    state->changed.wait(lock, [&] { return state->quit.load() || !state->queue.empty(); });
     if (state->queue.empty()) return;
     std::shared_ptr<Ticket> ticket = std::move(state->queue.front());
     state->queue.pop_front();
+    --state->queued;
     lock.unlock();
     std::function<void()> call = std::move(ticket->call);
-    std::exception_ptr error;
     try {
       call();
     } catch (...) {
-      error = std::current_exception();
+      ticket->error = std::current_exception();
     }
     // What the call holds goes here, on this thread, and never with the lock held: it may be
     // the last reference to this thread's owner.
     call = nullptr;
-    lock.lock();
-    ticket->error = error;
-    ticket->done = true;
+    ticket->done.store(true);
+    // The lock orders the notice after a waiter's last look at the ticket.
+    { std::lock_guard notice(state->lock); }
     state->changed.notify_all();
   }
 }
@@ -79,17 +96,34 @@ bool CallThread::Run(std::function<void()> call, std::chrono::milliseconds limit
     call();
     return true;
   }
+  return Await(Begin(std::move(call)), limit);
+}
+
+std::shared_ptr<CallThread::Pending> CallThread::Begin(std::function<void()> call) {
   Start();
   auto ticket = std::make_shared<Ticket>();
   ticket->call = std::move(call);
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  std::unique_lock lock(state_->lock);
-  if (state_->late) return false;
-  state_->queue.push_back(ticket);
+  {
+    std::lock_guard lock(state_->lock);
+    if (state_->late) return nullptr;
+    state_->queue.push_back(ticket);
+    ++state_->queued;
+  }
   state_->changed.notify_all();
-  if (!state_->changed.wait_until(lock, deadline, [&] { return ticket->done; })) {
-    state_->late = true;
-    return false;
+  return ticket;
+}
+
+bool CallThread::Await(const std::shared_ptr<Pending>& ticket, std::chrono::milliseconds limit) {
+  if (!ticket) return false;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto until = std::min(deadline, std::chrono::steady_clock::now() + kSpin);
+  while (!ticket->done.load() && std::chrono::steady_clock::now() < until) Relax();
+  if (!ticket->done.load()) {
+    std::unique_lock lock(state_->lock);
+    if (!state_->changed.wait_until(lock, deadline, [&] { return ticket->done.load(); })) {
+      state_->late = true;
+      return false;
+    }
   }
   if (ticket->error) std::rethrow_exception(ticket->error);
   return true;
@@ -102,6 +136,7 @@ void CallThread::Post(std::function<void()> call) {
   {
     std::lock_guard lock(state_->lock);
     state_->queue.push_back(std::move(ticket));
+    ++state_->queued;
   }
   state_->changed.notify_all();
 }

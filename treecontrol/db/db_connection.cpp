@@ -263,8 +263,13 @@ void CDbConnection::EndLoaderThreads(bool left) {
     m_database.Forget();
 }
 
-bool CDbConnection::LoaderCallRunningFor(std::chrono::milliseconds atLeast) const {
+bool CDbConnection::WaitForLoaderCall(std::chrono::milliseconds underWay, std::chrono::milliseconds limit) const {
     if (!m_loaderThread.joinable() || !m_kit) return false;
-    const auto running = m_kit->clock.Running();
-    return running > std::chrono::milliseconds(0) && running >= atLeast;
+    CDriverCallWatch watch(m_kit->clock);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (watch.Look() >= underWay) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }

@@ -96,9 +96,10 @@ public:
 
     // Batches the current (or last) run has posted.
     int BatchCount() const { return m_run ? m_run->BatchCount() : 0; }
-    // Whether the loader's driver call under way has run longer than the given time (false
-    // when none runs): tests wait for a statement to be under way with it.
-    bool LoaderCallRunningFor(std::chrono::milliseconds atLeast) const;
+    // Waits until one driver call of the running loader has been seen under way for the given
+    // time, up to the limit; false when it was not. Tests wait for a statement in the driver
+    // with it.
+    bool WaitForLoaderCall(std::chrono::milliseconds underWay, std::chrono::milliseconds limit) const;
 
 private:
     void SetLastError(std::string text);

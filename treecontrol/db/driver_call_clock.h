@@ -1,6 +1,7 @@
-// When the driver call under way on one thread began, for a watchdog on another thread that
-// gives up a call the server does not answer. Starting and ending a call cost one store each
-// (they happen for every fetch).
+// Whether a driver call is under way on one thread, and whether it is still the same call, for
+// a watchdog on another thread that gives up a call the server does not answer. Starting and
+// ending a call cost one plain store each (they happen for every fetch, and reading a clock
+// there cost the folder loader a tenth of its time); the watchdog measures the time itself.
 #pragma once
 
 #include <atomic>
@@ -9,23 +10,14 @@
 
 class CDriverCallClock {
 public:
-    using Clock = std::chrono::steady_clock;
-
-    // How long the call under way has run; zero when none is.
-    Clock::duration Running() const {
-        const std::int64_t since = m_since.load(std::memory_order_relaxed);
-        if (since == 0) return Clock::duration::zero();
-        return Clock::now().time_since_epoch() - Clock::duration(since);
-    }
-
-    // Times one call (no clock: nothing).
+    // Times one call (no clock: nothing). One thread makes the calls.
     class Scope {
     public:
         explicit Scope(CDriverCallClock* clock) : m_clock(clock) {
-            if (m_clock) m_clock->m_since.store(Stamp(), std::memory_order_relaxed);
+            if (m_clock) m_clock->Step();
         }
         ~Scope() {
-            if (m_clock) m_clock->m_since.store(0, std::memory_order_relaxed);
+            if (m_clock) m_clock->Step();
         }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
@@ -34,12 +26,41 @@ public:
         CDriverCallClock* m_clock;
     };
 
+    // Odd while a call is under way; a new value for every call.
+    std::uint64_t Mark() const { return m_mark.load(std::memory_order_relaxed); }
+
 private:
-    // Never 0, which means no call.
-    static std::int64_t Stamp() {
-        const std::int64_t now = Clock::now().time_since_epoch().count();
-        return now == 0 ? 1 : now;
+    void Step() { m_mark.store(m_mark.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+
+    std::atomic<std::uint64_t> m_mark{0};
+};
+
+// The watchdog's side: looks at the clock now and then and tells how long the call under way
+// has been seen under way (zero when none is), to within the time between two looks.
+class CDriverCallWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit CDriverCallWatch(const CDriverCallClock& clock) : m_clock(clock) {}
+
+    Clock::duration Look() {
+        const std::uint64_t mark = m_clock.Mark();
+        const Clock::time_point now = Clock::now();
+        if ((mark & 1) == 0) {
+            m_seen = false;
+            return Clock::duration::zero();
+        }
+        if (!m_seen || mark != m_mark) {
+            m_seen = true;
+            m_mark = mark;
+            m_since = now;
+        }
+        return now - m_since;
     }
 
-    std::atomic<std::int64_t> m_since{0};
+private:
+    const CDriverCallClock& m_clock;
+    bool m_seen = false;
+    std::uint64_t m_mark = 0;
+    Clock::time_point m_since{};
 };

@@ -1,6 +1,7 @@
 #include "folder_loader.h"
 
 #include <new>
+#include <optional>
 
 #include "db_exception.h"
 #include "decimal_text.h"
@@ -199,6 +200,8 @@ void CFolderLoaderRun::Guard() {
     using namespace std::chrono_literals;
     // Often enough that a call past its limit is given up soon after; the wait costs nothing.
     const auto tick = std::min<std::chrono::milliseconds>(250ms, std::max<std::chrono::milliseconds>(m_callLimit / 8, 10ms));
+    std::optional<CDriverCallWatch> watch;
+    if (m_kit) watch.emplace(m_kit->clock);
     std::unique_lock lock(m_stateLock);
     for (;;) {
         if (!m_active) return;
@@ -217,7 +220,7 @@ void CFolderLoaderRun::Guard() {
         }
         m_stateChanged.wait_for(lock, tick, [this] { return !m_active || m_cancelRequested; });
         if (!m_active || m_cancelRequested || !m_kit) continue;
-        if (m_kit->clock.Running() > m_callLimit) {
+        if (watch->Look() > m_callLimit) {
             lock.unlock();
             // The link is of no use to anyone now: the connection opens a new one.
             m_kit->link->GiveUp();

@@ -139,6 +139,10 @@ void COdbcLink::FreeHandles() {
     m_thread.Run(std::move(free), Limit(Wait::Query));
 }
 
+void COdbcLink::Post(std::function<void()> call) {
+    if (Usable()) m_thread.Post(std::move(call));
+}
+
 void COdbcLink::GiveUp() {
     if (m_givenUp.exchange(true)) return;
     // Counted before any freeing can be posted (the freeing takes it off again).

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,17 @@ public:
     template <class Call>
     std::invoke_result_t<Call&> Run(Call call, Wait wait = Wait::Query);
 
+    // A driver call begun on the link's thread, to be waited for later with Await (as Run
+    // waits for its call): for reading ahead while the caller works on what it has.
+    template <class Call>
+    os::Begun<std::invoke_result_t<Call&>> Begin(Call call);
+    template <class Result>
+    Result Await(os::Begun<Result>& begun, Wait wait = Wait::Query);
+
+    // Runs a driver call on the link's thread without waiting for it: after the calls before
+    // it, before those after it. Nothing runs on a link that is not usable.
+    void Post(std::function<void()> call);
+
     // Links given up whose handles are not freed yet, in this process.
     static int GivenUpLinks();
 
@@ -94,6 +106,20 @@ private:
     SQLUINTEGER m_getDataExtensions = 0;
     os::CallThread m_thread;
 };
+
+template <class Call>
+os::Begun<std::invoke_result_t<Call&>> COdbcLink::Begin(Call call) {
+    if (!Usable()) ThrowNotUsable();
+    return os::BeginFor(m_thread, std::move(call));
+}
+
+template <class Result>
+Result COdbcLink::Await(os::Begun<Result>& begun, Wait wait) {
+    if (!Usable()) ThrowNotUsable();
+    std::optional<Result> result = os::AwaitFor(m_thread, begun, Limit(wait));
+    if (!result) ThrowTimedOut(wait);
+    return std::move(*result);
+}
 
 template <class Call>
 std::invoke_result_t<Call&> COdbcLink::Run(Call call, Wait wait) {

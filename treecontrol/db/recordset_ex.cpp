@@ -18,6 +18,16 @@ constexpr std::size_t kMaxFirstRead = 64 * 1024;
 constexpr std::size_t kMaxPartRead = 4 * 1024 * 1024;
 // Widest bound buffer of a column (a row); longer values are read with SQLGetData.
 constexpr std::size_t kMaxBoundWidth = 4096;
+// A recordset whose calls run on the link's thread reads its rows ahead in blocks of up to this
+// many rows and bytes (each block costs a hand-over to that thread and back, and on a busy
+// machine a wake-up of each), fetching rowsets of up to the smaller size inside a block.
+constexpr std::size_t kBlockBytes = 1024 * 1024;
+constexpr std::size_t kBlockRows = 1024;
+// The first block is small, so that the caller starts on the first rows while the next ones
+// are read.
+constexpr std::size_t kFirstBlockRows = 64;
+constexpr std::size_t kLinkRowsetBytes = 512 * 1024;
+constexpr int kLinkRowsetRows = 256;
 
 bool IsLongSqlType(SQLSMALLINT sqlType) {
     return sqlType == SQL_LONGVARCHAR || sqlType == SQL_LONGVARBINARY || sqlType == SQL_WLONGVARCHAR;
@@ -49,6 +59,7 @@ struct CRecordsetEx::Statement {
     std::string sql;
     CBoundRowset bound;
     std::vector<char> buffer;  // SQLGetData reads into it
+    bool positioned = false;   // SQLSetPos done for the current row of the rowset
 
     ~Statement() {
         // A link closed or given up frees its statements itself when it goes.
@@ -60,11 +71,8 @@ struct CRecordsetEx::Statement {
             SQLFreeHandle(SQL_HANDLE_STMT, statement);
             return;
         }
-        try {
-            link->Run([statement] { SQLFreeHandle(SQL_HANDLE_STMT, statement); });
-        } catch (const CDbException&) {
-            // Given up meanwhile: the handle goes with the link.
-        }
+        // Nobody waits for the freeing: the link's next call runs after it.
+        link->Post([statement] { SQLFreeHandle(SQL_HANDLE_STMT, statement); });
     }
 
     // One SQLGetData into the buffer, appended to the value; true when the value is complete.
@@ -88,14 +96,12 @@ struct CRecordsetEx::Statement {
         return true;
     }
 
-    // The whole field of the current row into the value: read from the first read size on, the
-    // buffer growing for a long value. Null is reported apart.
-    void ReadField(SQLUSMALLINT column, SQLSMALLINT targetType, std::size_t firstRead, std::string& value,
-                   bool& isNull) {
+    // The whole field of the current row with SQLGetData: read from the first read size on, the
+    // buffer growing for a long value.
+    void GetData(SQLUSMALLINT column, SQLSMALLINT targetType, std::size_t firstRead, std::string& value,
+                 bool& isNull) {
         // A long value read before may have left the buffer smaller than this column's first read.
         if (buffer.size() < firstRead) buffer.resize(firstRead);
-        value.clear();
-        isNull = false;
         if (ReadPart(column, targetType, value, isNull)) return;
         do {
             if (buffer.size() < kMaxPartRead) buffer.resize(std::min(buffer.size() * 4, kMaxPartRead));
@@ -107,9 +113,135 @@ struct CRecordsetEx::Statement {
         }
     }
 
-    void Position(SQLSETPOSIROW row) {
-        const SQLRETURN rc = SQLSetPos(handle, row, SQL_POSITION, SQL_LOCK_NO_CHANGE);
+    // The field of the current row appended to the value (a binary column's bytes as they
+    // are): from the bound buffer when it holds the field whole, else with SQLGetData.
+    void ReadValue(short index, const ColumnRead& read, std::string& value, bool& isNull) {
+        isNull = false;
+        if (bound.IsBound()) {
+            std::string_view whole;
+            switch (bound.Read(index, whole)) {
+                case CBoundRowset::Field::Null:
+                    isNull = true;
+                    return;
+                case CBoundRowset::Field::Whole:
+                    value.append(whole);
+                    return;
+                case CBoundRowset::Field::ReadWithGetData:
+                    // A field of a row other than the rowset's first is read after positioning.
+                    if (!positioned && bound.RowsetSize() > 1) {
+                        const SQLRETURN rc =
+                            SQLSetPos(handle, bound.CurrentRowNumber(), SQL_POSITION, SQL_LOCK_NO_CHANGE);
+                        if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc, handle);
+                        positioned = true;
+                    }
+                    break;
+            }
+        }
+        GetData(static_cast<SQLUSMALLINT>(index + 1), read.binary ? SQL_C_BINARY : SQL_C_CHAR, read.firstRead, value,
+                isNull);
+    }
+
+    // A statement handle with the query time-out; false when the driver gives none.
+    bool Allocate(SQLHDBC dbc, unsigned timeout) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle))) {
+            handle = SQL_NULL_HSTMT;
+            return false;
+        }
+        // A driver without query time-outs answers with an error that changes nothing.
+        SQLSetStmtAttr(handle, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(timeout)),
+                       0);
+        return true;
+    }
+
+    void Execute(CStatementCancelGate* gate) {
+        SQLRETURN rc;
+        {
+            CStatementCallScope call(gate, handle);
+            if (!call.Entered()) ThrowCancelled();
+            rc = SQLExecDirect(handle, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+        }
+        if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDbError(rc, handle);
+    }
+
+    std::vector<ColumnDescription> Describe() {
+        std::vector<ColumnDescription> columns;
+        SQLSMALLINT count = 0;
+        SQLRETURN rc = SQLNumResultCols(handle, &count);
         if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc, handle);
+        if (count <= 0) return columns;
+        columns.resize(static_cast<std::size_t>(count));
+        for (SQLSMALLINT i = 0; i < count; ++i) {
+            SQLCHAR name[257] = {};
+            SQLSMALLINT nameLength = 0;
+            ColumnDescription& column = columns[static_cast<std::size_t>(i)];
+            rc = SQLDescribeCol(handle, static_cast<SQLUSMALLINT>(i + 1), name, sizeof name, &nameLength,
+                                &column.sqlType, &column.precision, &column.scale, &column.nullable);
+            if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc, handle);
+            column.name = reinterpret_cast<const char*>(name);
+        }
+        return columns;
+    }
+
+    // Binds the columns of a new result to the rowset's buffers where the driver allows: one
+    // driver call a row instead of one a field, and only a field longer than its buffer is
+    // read with SQLGetData.
+    void Bind(const std::vector<ColumnRead>& reads, SQLUINTEGER extensions, int wantedRows) {
+        const int rows = CBoundRowset::RowsetSizeFor(extensions, wantedRows);
+        if (rows == 0) return;
+        std::vector<CBoundRowset::ColumnBuffer> buffers;
+        buffers.reserve(reads.size());
+        for (const ColumnRead& read : reads) {
+            buffers.push_back({read.binary ? SQLSMALLINT(SQL_C_BINARY) : SQLSMALLINT(SQL_C_CHAR),
+                               std::min(read.firstRead, kMaxBoundWidth)});
+        }
+        bound.Bind(handle, buffers, rows);
+    }
+
+    // The next rowset; false at the end of the result.
+    bool Fetch(CStatementCancelGate* gate) {
+        bound.Fetching();
+        SQLRETURN rc;
+        {
+            CStatementCallScope call(gate, handle);
+            if (!call.Entered()) ThrowCancelled();
+            rc = SQLFetch(handle);
+        }
+        positioned = false;
+        if (rc == SQL_NO_DATA) return false;
+        if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc, handle);
+        bound.Fetched();
+        return true;
+    }
+
+    // To the next row, in the rowset or by a fetch; false at the end of the result.
+    bool NextRow(CStatementCancelGate* gate) {
+        if (bound.NextInRowset()) {
+            positioned = false;
+            return true;
+        }
+        return Fetch(gate);
+    }
+
+    // The rows from the current one on, up to the limits; the result stands at the row after
+    // the last one read.
+    Block ReadRows(const std::vector<ColumnRead>& reads, CStatementCancelGate* gate, std::size_t maxRows,
+                   std::size_t maxBytes) {
+        Block block;
+        while (block.rows < maxRows && block.text.size() + block.fields.size() * sizeof(Block::Field) < maxBytes) {
+            for (std::size_t k = 0; k < reads.size(); ++k) {
+                Block::Field field;
+                field.offset = block.text.size();
+                ReadValue(static_cast<short>(k), reads[k], block.text, field.null);
+                field.length = block.text.size() - field.offset;
+                block.fields.push_back(field);
+            }
+            ++block.rows;
+            if (!NextRow(gate)) {
+                block.atEnd = true;
+                break;
+            }
+        }
+        return block;
     }
 };
 
@@ -154,36 +286,56 @@ bool CRecordsetEx::Open(int openType, std::string_view sql, unsigned options) {
     m_statement = statement;
     const SQLHDBC dbc = link->Dbc();
     const unsigned timeout = link->QueryTimeoutSeconds();
+    const SQLUINTEGER extensions = link->GetDataExtensions();
     try {
-        const bool allocated = Driver([statement, dbc, timeout] {
-            if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &statement->handle))) {
-                statement->handle = SQL_NULL_HSTMT;
+        if (!m_direct) {
+            // One hand-over for the whole opening and the first rows.
+            struct Opened {
+                bool allocated = false;
+                std::vector<ColumnDescription> columns;
+                Block block;
+            };
+            Opened opened = Driver(
+                [statement, dbc, timeout, extensions, gate = m_cancelGate, rowsetSize = m_rowsetSize] {
+                    Opened o;
+                    if (!statement->Allocate(dbc, timeout)) return o;
+                    o.allocated = true;
+                    statement->Execute(gate);
+                    o.columns = statement->Describe();
+                    if (o.columns.empty()) return o;
+                    const std::vector<ColumnRead> reads = ReadsFor(o.columns);
+                    statement->Bind(reads, extensions, LinkRowsetSize(reads, rowsetSize));
+                    if (!statement->Fetch(gate)) {
+                        o.block.atEnd = true;
+                        return o;
+                    }
+                    o.block = statement->ReadRows(reads, gate, kFirstBlockRows, kBlockBytes);
+                    return o;
+                });
+            if (!opened.allocated) {
+                m_statement.reset();
                 return false;
             }
-            // A driver without query time-outs answers with an error that changes nothing.
-            SQLSetStmtAttr(statement->handle, SQL_ATTR_QUERY_TIMEOUT,
-                           reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(timeout)), 0);
+            m_columns = std::move(opened.columns);
+            m_reads = ReadsFor(m_columns);
+            m_block = std::move(opened.block);
+            m_blockRow = 0;
+            m_bof = m_eof = m_block.rows == 0;
+            if (!m_columns.empty()) BeginBlock();
             return true;
-        });
-        if (!allocated) {
+        }
+        CDriverCallClock::Scope timed(m_clock);
+        if (!statement->Allocate(dbc, timeout)) {
             m_statement.reset();
             return false;
         }
-        Driver([statement, gate = m_cancelGate] {
-            SQLRETURN rc;
-            {
-                CStatementCallScope call(gate, statement->handle);
-                if (!call.Entered()) ThrowCancelled();
-                rc = SQLExecDirect(statement->handle, reinterpret_cast<SQLCHAR*>(statement->sql.data()),
-                                   static_cast<SQLINTEGER>(statement->sql.size()));
-            }
-            if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) ThrowDbError(rc, statement->handle);
-        });
-        DescribeColumns();
+        statement->Execute(m_cancelGate);
+        m_columns = statement->Describe();
+        m_reads = ReadsFor(m_columns);
         m_bof = m_eof = true;
         if (!m_columns.empty()) {
-            BindColumns();
-            m_bof = m_eof = !FetchRowset();
+            statement->Bind(m_reads, extensions, std::max(1, m_rowsetSize));
+            m_bof = m_eof = !statement->Fetch(m_cancelGate);
         }
     } catch (...) {
         Close();
@@ -193,87 +345,82 @@ bool CRecordsetEx::Open(int openType, std::string_view sql, unsigned options) {
 }
 
 void CRecordsetEx::Close() {
+    // A block being read ahead is read to its end on the link's thread, and the statement goes
+    // after it.
+    m_nextBlock.reset();
     m_statement.reset();
     m_columns.clear();
     m_reads.clear();
-    m_positioned = false;
+    m_block = Block();
+    m_blockRow = 0;
     m_eof = m_bof = true;
+}
+
+void CRecordsetEx::BeginBlock() {
+    if (m_block.atEnd) return;
+    m_nextBlock = m_statement->link->Begin([statement = m_statement, reads = m_reads, gate = m_cancelGate] {
+        return statement->ReadRows(reads, gate, kBlockRows, kBlockBytes);
+    });
+}
+
+void CRecordsetEx::TakeBlock() {
+    try {
+        if (!m_nextBlock) BeginBlock();
+        os::Begun<Block> next = std::move(*m_nextBlock);
+        m_nextBlock.reset();
+        m_block = m_statement->link->Await(next);
+    } catch (const CDbException& e) {
+        if (e.RetCode() == CDbException::kTimedOut) Forget();
+        throw;
+    }
+    m_blockRow = 0;
+    m_eof = m_block.rows == 0;
+    BeginBlock();
 }
 
 void CRecordsetEx::MoveNext() {
     if (m_eof || !m_statement) return;
-    if (m_statement->bound.NextInRowset()) {
-        m_positioned = false;
-        m_bof = false;
+    m_bof = false;
+    if (m_direct) {
+        // Once a row where the driver reads one at a time: no copy of the statement's pointer.
+        CDriverCallClock::Scope timed(m_clock);
+        m_eof = !m_statement->NextRow(m_cancelGate);
         return;
     }
-    m_eof = !FetchRowset();
-    m_bof = false;
-}
-
-bool CRecordsetEx::FetchRowset() {
-    const std::shared_ptr<Statement> statement = m_statement;
-    const bool fetched = Driver([statement, gate = m_cancelGate] {
-        statement->bound.Fetching();
-        SQLRETURN rc;
-        {
-            CStatementCallScope call(gate, statement->handle);
-            if (!call.Entered()) ThrowCancelled();
-            rc = SQLFetch(statement->handle);
-        }
-        if (rc == SQL_NO_DATA) return false;
-        if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc, statement->handle);
-        statement->bound.Fetched();
-        return true;
-    });
-    m_positioned = false;
-    return fetched;
-}
-
-void CRecordsetEx::BindColumns() {
-    // One driver call a row instead of one a field: the fields come from the bound buffers, and
-    // only a field longer than its buffer is read with SQLGetData.
-    const int rows =
-        CBoundRowset::RowsetSizeFor(m_statement->link->GetDataExtensions(), std::max(1, m_rowsetSize));
-    if (rows == 0) return;
-    std::vector<CBoundRowset::ColumnBuffer> buffers;
-    buffers.reserve(m_reads.size());
-    for (const ColumnRead& read : m_reads) {
-        buffers.push_back({read.binary ? SQLSMALLINT(SQL_C_BINARY) : SQLSMALLINT(SQL_C_CHAR),
-                           std::min(read.firstRead, kMaxBoundWidth)});
+    if (++m_blockRow < m_block.rows) return;
+    if (m_block.atEnd) {
+        m_block = Block();
+        m_blockRow = 0;
+        m_eof = true;
+        return;
     }
-    const std::shared_ptr<Statement> statement = m_statement;
-    Driver([statement, buffers, rows] { statement->bound.Bind(statement->handle, buffers, rows); });
+    TakeBlock();
+}
+
+int CRecordsetEx::LinkRowsetSize(const std::vector<ColumnRead>& reads, int rowsetSize) {
+    std::size_t rowBytes = 0;
+    for (const ColumnRead& read : reads) rowBytes += std::min(read.firstRead, kMaxBoundWidth);
+    const std::size_t fit = kLinkRowsetBytes / std::max<std::size_t>(rowBytes, 1);
+    return std::max(std::max(1, rowsetSize), static_cast<int>(std::min<std::size_t>(kLinkRowsetRows, fit)));
+}
+
+std::vector<CRecordsetEx::ColumnRead> CRecordsetEx::ReadsFor(const std::vector<ColumnDescription>& columns) {
+    std::vector<ColumnRead> reads;
+    reads.reserve(columns.size());
+    for (const ColumnDescription& column : columns) {
+        const std::size_t first = std::clamp<std::size_t>(
+            static_cast<std::size_t>(ColumnTextLength(column.sqlType, column.precision)), kMinFirstRead, kMaxFirstRead);
+        reads.push_back({IsBinarySqlType(column.sqlType), first});
+    }
+    return reads;
 }
 
 void CRecordsetEx::DescribeColumns() {
     m_columns.clear();
     m_reads.clear();
     if (!m_statement) return;
-    const std::shared_ptr<Statement> statement = m_statement;
-    m_columns = Driver([statement] {
-        std::vector<ColumnDescription> columns;
-        SQLSMALLINT count = 0;
-        SQLRETURN rc = SQLNumResultCols(statement->handle, &count);
-        if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc, statement->handle);
-        if (count <= 0) return columns;
-        columns.resize(static_cast<std::size_t>(count));
-        for (SQLSMALLINT i = 0; i < count; ++i) {
-            SQLCHAR name[257] = {};
-            SQLSMALLINT nameLength = 0;
-            ColumnDescription& column = columns[static_cast<std::size_t>(i)];
-            rc = SQLDescribeCol(statement->handle, static_cast<SQLUSMALLINT>(i + 1), name, sizeof name,
-                                &nameLength, &column.sqlType, &column.precision, &column.scale, &column.nullable);
-            if (!SQL_SUCCEEDED(rc)) ThrowDbError(rc, statement->handle);
-            column.name = reinterpret_cast<const char*>(name);
-        }
-        return columns;
-    });
-    for (const ColumnDescription& column : m_columns) {
-        const std::size_t first = std::clamp<std::size_t>(
-            static_cast<std::size_t>(ColumnTextLength(column.sqlType, column.precision)), kMinFirstRead, kMaxFirstRead);
-        m_reads.push_back({IsBinarySqlType(column.sqlType), first});
-    }
+    m_columns = Driver([statement = m_statement] { return statement->Describe(); });
+    m_reads = ReadsFor(m_columns);
 }
 
 int CRecordsetEx::ColumnTextLength(SQLSMALLINT sqlType, SQLULEN precision) {
@@ -299,60 +446,31 @@ void CRecordsetEx::GetFieldText(short index, std::string& text) {
                            "");
     }
     const ColumnRead& read = m_reads[static_cast<std::size_t>(index)];
-    const bool binary = read.binary;
-    const CBoundRowset& bound = m_statement->bound;
-    // A field of a row other than the rowset's first is read by SQLGetData after positioning.
-    SQLSETPOSIROW position = 0;
-    if (bound.IsBound()) {
-        std::string_view whole;
-        switch (bound.Read(index, whole)) {
-            case CBoundRowset::Field::Null:
-                text.clear();
-                return;
-            case CBoundRowset::Field::Whole:
-                if (!binary) {
-                    text.assign(whole);
-                } else {
-                    text = whole.empty() ? std::string() : UpperHex(whole);
-                }
-                return;
-            case CBoundRowset::Field::ReadWithGetData:
-                if (!m_positioned && bound.RowsetSize() > 1) position = bound.CurrentRowNumber();
-                break;
+    if (!m_direct) {
+        if (m_blockRow >= m_block.rows) return;
+        const Block::Field& field = m_block.fields[m_blockRow * m_reads.size() + static_cast<std::size_t>(index)];
+        const std::string_view value(m_block.text.data() + field.offset, field.length);
+        if (field.null) {
+            text.clear();
+        } else if (read.binary) {
+            text = value.empty() ? std::string() : UpperHex(value);
+        } else {
+            text.assign(value);
         }
-    }
-    const SQLSMALLINT target = binary ? SQL_C_BINARY : SQL_C_CHAR;
-    const auto fieldColumn = static_cast<SQLUSMALLINT>(column);
-    const std::size_t firstRead = read.firstRead;
-    bool isNull = false;
-    std::string bytes;
-    std::string& value = binary ? bytes : text;
-    if (m_direct) {
-        // Read into the caller's text, whose room serves the next row too.
-        CDriverCallClock::Scope timed(m_clock);
-        if (position != 0) m_statement->Position(position);
-        m_statement->ReadField(fieldColumn, target, firstRead, value, isNull);
-    } else {
-        struct Field {
-            bool isNull = false;
-            std::string value;
-        };
-        const std::shared_ptr<Statement> statement = m_statement;
-        Field field = Driver([statement, position, fieldColumn, target, firstRead] {
-            if (position != 0) statement->Position(position);
-            Field read;
-            statement->ReadField(fieldColumn, target, firstRead, read.value, read.isNull);
-            return read;
-        });
-        isNull = field.isNull;
-        value = std::move(field.value);
-    }
-    if (position != 0) m_positioned = true;
-    if (isNull) {
-        text.clear();
         return;
     }
-    if (binary) text = bytes.empty() ? std::string() : UpperHex(bytes);
+    // Read into the caller's text, whose room serves the next row too. Not timed: the row is
+    // with the driver already (a clock here costs the loader a tenth of its time).
+    bool isNull = false;
+    if (!read.binary) {
+        text.clear();
+        m_statement->ReadValue(index, read, text, isNull);
+        if (isNull) text.clear();
+        return;
+    }
+    std::string bytes;
+    m_statement->ReadValue(index, read, bytes, isNull);
+    text = isNull || bytes.empty() ? std::string() : UpperHex(bytes);
 }
 
 void CRecordsetEx::ThrowCancelled() {

@@ -6,12 +6,14 @@
 #include <sqlext.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "bound_rowset.h"
+#include "os/call_thread.h"
 
 class COdbcLink;
 class CDriverCallClock;
@@ -72,7 +74,8 @@ public:
 
     // Rows fetched at once by the statements opened afterwards, where the driver can read a
     // field of any row of a rowset; otherwise one row at a time. Rows are read one at a time
-    // through MoveNext whatever it says.
+    // through MoveNext whatever it says. A recordset whose calls run on the link's thread reads
+    // the rows ahead in blocks of its own (each block costs one hand-over to that thread).
     void SetRowsetSize(int rows) { m_rowsetSize = rows; }
     int RowsetSize() const { return m_rowsetSize; }
 
@@ -101,14 +104,33 @@ private:
         std::size_t firstRead;
     };
 
+    // Rows read ahead, every field's bytes as the driver gave them (a binary column's as they
+    // are) one after the other in one text, and whether the result ends after them.
+    struct Block {
+        struct Field {
+            std::size_t offset = 0;
+            std::size_t length = 0;
+            bool null = false;
+        };
+        std::string text;
+        std::vector<Field> fields;  // row by row, every column of each
+        std::size_t rows = 0;
+        bool atEnd = false;
+    };
+
     [[noreturn]] static void ThrowCancelled();
     // Runs a driver call: on the link's thread, bounded by its time-outs, or directly.
     template <class Call>
     std::invoke_result_t<Call&> Driver(Call call);
-    // Binds the columns of a new result to the rowset's buffers where the driver allows.
-    void BindColumns();
-    // One SQLFetch through the cancel gate; false at the end of the result.
-    bool FetchRowset();
+    // How each column of a result is read.
+    static std::vector<ColumnRead> ReadsFor(const std::vector<ColumnDescription>& columns);
+    // Rows of a bound rowset for a recordset that reads on the link's thread: as many as fit
+    // the rowset bytes, at least the rowset size.
+    static int LinkRowsetSize(const std::vector<ColumnRead>& reads, int rowsetSize);
+    // Begins reading the next block ahead on the link's thread, while the caller reads this one.
+    void BeginBlock();
+    // The block read ahead.
+    void TakeBlock();
     // After a call given up: the statement is left to the late call.
     void Forget();
 
@@ -120,7 +142,9 @@ private:
     std::shared_ptr<Statement> m_statement;
     std::vector<ColumnDescription> m_columns;
     std::vector<ColumnRead> m_reads;
-    bool m_positioned = false;  // SQLSetPos done for the current row of the rowset
+    Block m_block;  // rows read ahead
+    std::size_t m_blockRow = 0;
+    std::optional<os::Begun<Block>> m_nextBlock;  // being read
     bool m_eof = true;
     bool m_bof = true;
     int m_rowsetSize = 1;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -34,6 +35,15 @@ TEST(CallThread, RunsCallsInTurnAndPassesTheirResultsAndExceptions) {
   auto nested = std::make_shared<int>(0);
   EXPECT_TRUE(thread.Run([&thread, nested] { thread.Run([nested] { *nested = 7; }, kGenerous); }, kGenerous));
   EXPECT_EQ(*nested, 7);
+  // A call begun runs while the caller goes on, before the calls queued after it.
+  auto order = std::make_shared<std::vector<int>>();
+  auto begun = os::BeginFor(thread, [order] {
+    order->push_back(1);
+    return 5;
+  });
+  EXPECT_TRUE(thread.Run([order] { order->push_back(2); }, kGenerous));
+  EXPECT_EQ(os::AwaitFor(thread, begun, kGenerous), 5);
+  EXPECT_EQ(*order, (std::vector<int>{1, 2}));
   EXPECT_FALSE(thread.Late());
 }
 

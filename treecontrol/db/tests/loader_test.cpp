@@ -186,10 +186,7 @@ TEST_P(LoaderTest, CancelWithoutARunReturnsAtOnce) {
 TEST_P(LoaderTest, CancelStopsARunningStatement) {
     const unsigned run = Start(connection_, {"1###" + dbtest::LongRunningStatement(GetParam())});
     // The statement is under way in the driver (it alone would run for minutes).
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!connection_.LoaderCallRunningFor(100ms) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(connection_.LoaderCallRunningFor(100ms));
+    ASSERT_TRUE(connection_.WaitForLoaderCall(100ms, 60s));
     connection_.CancelLoader();
     const auto batches = window_.WaitForRunEnd(run);
     ASSERT_EQ(batches.size(), 1u);

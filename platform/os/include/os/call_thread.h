@@ -37,6 +37,13 @@ class CallThread {
   // included.
   void Post(std::function<void()> call);
 
+  // A call begun and not waited for yet: Begin queues it, Await waits for it up to a limit as
+  // Run does (a call that outlasts it makes the thread late). Nothing for Begin on a late
+  // thread (Await then answers false).
+  struct Pending;
+  std::shared_ptr<Pending> Begin(std::function<void()> call);
+  bool Await(const std::shared_ptr<Pending>& pending, std::chrono::milliseconds limit);
+
   // Whether a call outlasted its limit.
   bool Late() const;
 
@@ -48,6 +55,28 @@ class CallThread {
   std::shared_ptr<State> state_;
   std::thread thread_;
 };
+
+// A call begun that gives a value, and the value once it has run.
+template <class Result>
+struct Begun {
+  std::shared_ptr<CallThread::Pending> pending;
+  std::shared_ptr<std::optional<Result>> result;
+};
+
+template <class Call>
+Begun<std::invoke_result_t<Call&>> BeginFor(CallThread& thread, Call call) {
+  using Result = std::invoke_result_t<Call&>;
+  Begun<Result> begun{nullptr, std::make_shared<std::optional<Result>>()};
+  begun.pending = thread.Begin([call = std::move(call), result = begun.result]() mutable { result->emplace(call()); });
+  return begun;
+}
+
+// The value of a call begun, or nothing when the limit passed or the thread was late.
+template <class Result>
+std::optional<Result> AwaitFor(CallThread& thread, Begun<Result>& begun, std::chrono::milliseconds limit) {
+  if (!thread.Await(begun.pending, limit)) return std::nullopt;
+  return std::move(*begun.result);
+}
 
 // Runs a call that gives a value: the value, or nothing when the limit passed or the thread was
 // late already.
