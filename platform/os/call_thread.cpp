@@ -92,7 +92,7 @@ void CallThread::Loop(std::shared_ptr<State> state) {
 }
 
 bool CallThread::Run(std::function<void()> call, std::chrono::milliseconds limit) {
-  if (thread_.joinable() && thread_.get_id() == std::this_thread::get_id()) {
+  if (OnThread()) {
     call();
     return true;
   }

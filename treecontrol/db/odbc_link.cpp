@@ -124,8 +124,9 @@ void COdbcLink::FreeHandles() {
     m_closed = true;
     std::shared_ptr<Handles> handles = std::move(m_handles);
     auto free = [handles] { handles->Free(); };
-    if (m_thread.Late()) {
-        // The late call may still use the handles: they go once it has returned.
+    if (m_thread.Late() || m_thread.OnThread()) {
+        // The late call may still use the handles: they go once it has returned. On the link's
+        // own thread (its last holder was a call), they go after the calls queued before.
         m_thread.Post(std::move(free));
         return;
     }

@@ -1,6 +1,6 @@
 // Connections to the PostgreSQL server over TCP carry keep-alives and a user time-out, so that
 // a server gone quiet across a network is found out by the kernel: the tree's and the letter
-// merge's connections alike, with a data source's own libpq options winning over ours.
+// merge's connections alike; a data source with libpq options of its own keeps its own.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,14 @@ std::vector<SocketOptions> SocketsTo(int port) {
     return found;
 }
 
+// A setting of the kernel's, as /proc/sys gives it.
+int KernelSetting(const char* name) {
+    std::ifstream in(std::string("/proc/sys/net/ipv4/") + name);
+    int value = -1;
+    in >> value;
+    return value;
+}
+
 using KeepaliveTest = tree_loss_test::LossTest;
 
 TEST_F(KeepaliveTest, ServerConnectionsCarryKeepalivesAndAUserTimeout) {
@@ -69,11 +78,15 @@ TEST_F(KeepaliveTest, ServerConnectionsCarryKeepalivesAndAUserTimeout) {
     struct Source {
         const char* name;
         std::string dsn;
-        int idle;  // the data source's own wins
+        SocketOptions expected;
     };
     const Source sources[] = {
-        {"a data source of its own", section(m_db.dsn + "_tcp", nullptr), 10},
-        {"a data source with libpq options", section(m_db.dsn + "_tcp_own", "keepalives_idle=42"), 42},
+        // Data unacknowledged for as long as a call may wait: the query time-out and its grace.
+        {"a data source without libpq options", section(m_db.dsn + "_tcp", nullptr), {1, 10, 5, 3, 35000}},
+        // Only its own setting; the rest are the kernel's (libpq turns keep-alives on).
+        {"a data source with libpq options",
+         section(m_db.dsn + "_tcp_own", "keepalives_idle=42"),
+         {1, 42, KernelSetting("tcp_keepalive_intvl"), KernelSetting("tcp_keepalive_probes"), 0}},
     };
     // A connection kept open while its socket is looked at.
     using Opener = std::function<std::shared_ptr<void>(const std::string& dsn)>;
@@ -101,12 +114,11 @@ TEST_F(KeepaliveTest, ServerConnectionsCarryKeepalivesAndAUserTimeout) {
             const std::shared_ptr<void> open = connection.open(source.dsn);
             const std::vector<SocketOptions> sockets = SocketsTo(std::stoi(port));
             ASSERT_EQ(sockets.size(), 1u);
-            EXPECT_EQ(sockets[0].keepalive, 1);
-            EXPECT_EQ(sockets[0].idle, source.idle);
-            EXPECT_EQ(sockets[0].interval, 5);
-            EXPECT_EQ(sockets[0].count, 3);
-            // Data unacknowledged for as long as a call may wait: the query time-out and its grace.
-            EXPECT_EQ(sockets[0].userTimeout, 35000u);
+            EXPECT_EQ(sockets[0].keepalive, source.expected.keepalive);
+            EXPECT_EQ(sockets[0].idle, source.expected.idle);
+            EXPECT_EQ(sockets[0].interval, source.expected.interval);
+            EXPECT_EQ(sockets[0].count, source.expected.count);
+            EXPECT_EQ(sockets[0].userTimeout, source.expected.userTimeout);
         }
     }
 }

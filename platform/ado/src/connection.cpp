@@ -46,7 +46,7 @@ std::string PostgresConnectText(const ConnectionProperties& p, const KeepaliveSe
     std::string text = "DSN=" + p.data_source + ";";
     if (!p.user_id.empty()) text += "UID=" + p.user_id + ";";
     if (!p.password.empty()) text += "PWD=" + Braced("Password", p.password) + ";";
-    return text + "pqopt={" + PqoptValue(p.data_source, keepalive) + "};";
+    return text + "pqopt={" + KeepaliveOptions(keepalive) + "};";
 }
 
 std::mutex g_timeouts_lock;
@@ -129,7 +129,7 @@ void Connection::open(std::string_view text, std::string_view user, std::string_
         if (!p.user_id.empty()) connect += "UID=" + Braced("User ID", p.user_id) + ";";
         if (!p.password.empty()) connect += "PWD=" + Braced("Password", p.password) + ";";
         connect = WithServerKeepalives(connect, keepalive);
-    } else if (IsPostgresDataSource(p.data_source)) {
+    } else if (IsPostgresDataSource(p.data_source) && !HasOwnPqopt(p.data_source)) {
         // The keep-alives need a connection text; values that a text cannot carry as they are
         // connect without them, as before.
         connect = PostgresConnectText(p, keepalive);

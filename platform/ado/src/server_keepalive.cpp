@@ -89,14 +89,8 @@ bool IsPostgresDataSource(std::string_view dsn) {
     return !dsn.empty() && IsPostgresDriver(ProfileString(std::string(dsn), "Driver", "odbc.ini"));
 }
 
-std::string PqoptValue(std::string_view dsn, const KeepaliveSettings& settings) {
-    std::string value = KeepaliveOptions(settings);
-    if (!dsn.empty()) {
-        // Later settings win in libpq's reading, so the data source's own come last.
-        const std::string own = ProfileString(std::string(dsn), "pqopt", "odbc.ini");
-        if (!own.empty()) value += " " + own;
-    }
-    return value;
+bool HasOwnPqopt(std::string_view dsn) {
+    return !dsn.empty() && !ProfileString(std::string(dsn), "pqopt", "odbc.ini").empty();
 }
 
 std::string WithServerKeepalives(std::string_view connectText, const KeepaliveSettings& settings) {
@@ -110,7 +104,11 @@ std::string WithServerKeepalives(std::string_view connectText, const KeepaliveSe
         if (a.key == "filedsn") fileDsn = a.value;
     }
     bool postgres = false;
-    if (!driver.empty()) {
+    if (driver.empty() && fileDsn.empty() && HasOwnPqopt(dsn)) {
+        // The data source's own libpq options stand (the driver would lose track of them if
+        // the connection text gave its own).
+        postgres = false;
+    } else if (!driver.empty()) {
         postgres = IsPostgresDriver(driver);
     } else if (!fileDsn.empty()) {
         char value[1024] = {};
@@ -123,10 +121,7 @@ std::string WithServerKeepalives(std::string_view connectText, const KeepaliveSe
     if (!postgres) return std::string(connectText);
     std::string text(connectText);
     if (!text.empty() && text.back() != ';') text += ';';
-    const std::string value = PqoptValue(driver.empty() && fileDsn.empty() ? dsn : std::string(), settings);
-    // A value holding a brace would end the attribute early: the data source's own is dropped then.
-    text += "pqopt={" + (value.find_first_of("{}") == std::string::npos ? value : KeepaliveOptions(settings)) + "};";
-    return text;
+    return text + "pqopt={" + KeepaliveOptions(settings) + "};";
 }
 
 }  // namespace ado

@@ -26,13 +26,14 @@ bool IsPostgresDriver(std::string_view driver);
 // Whether the data source of this name in odbc.ini uses PostgreSQL's driver.
 bool IsPostgresDataSource(std::string_view dsn);
 
-// The pqopt value for a connection to the data source: the keep-alive options, then the data
-// source's own pqopt, whose settings win where both give one.
-std::string PqoptValue(std::string_view dsn, const KeepaliveSettings& settings);
+// Whether the data source of this name in odbc.ini gives libpq options of its own (pqopt):
+// those stand, and no connection text adds any (the driver loses track of the data source's
+// when a text gives its own).
+bool HasOwnPqopt(std::string_view dsn);
 
 // An ODBC connection text with the keep-alive options added when it reaches PostgreSQL's driver
-// (by DSN=, FILEDSN= or DRIVER=); unchanged when it names another driver or gives a pqopt of its
-// own.
+// (by DSN=, FILEDSN= or DRIVER=); unchanged when it names another driver, gives a pqopt of its
+// own or names a data source that does.
 std::string WithServerKeepalives(std::string_view connectText, const KeepaliveSettings& settings);
 
 }  // namespace ado

@@ -46,6 +46,8 @@ class CallThread {
 
   // Whether a call outlasted its limit.
   bool Late() const;
+  // Whether the caller is a call running on the thread.
+  bool OnThread() const { return thread_.joinable() && thread_.get_id() == std::this_thread::get_id(); }
 
  private:
   struct State;
