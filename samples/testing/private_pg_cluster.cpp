@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -140,6 +141,7 @@ std::unique_ptr<PrivatePgCluster> PrivatePgCluster::Create(std::string* why_not)
 }
 
 PrivatePgCluster::~PrivatePgCluster() {
+    Thaw();
     if (IsRunning()) {
         try {
             StopImmediately();
@@ -157,6 +159,8 @@ void PrivatePgCluster::RunServerTool(const std::vector<std::string>& arguments, 
 }
 
 void PrivatePgCluster::StopImmediately() {
+    // A stopped process would not take the signal to end.
+    Thaw();
     RunServerTool(AsServer({std::string(kServerBin) + "/pg_ctl", "-D", m_folder + "/data", "-m", "immediate", "-w",
                             "-t", "30", "stop"}),
                   "pg_ctl stop -m immediate");
@@ -164,6 +168,50 @@ void PrivatePgCluster::StopImmediately() {
 
 void PrivatePgCluster::Restart() {
     RunServerTool({"bash", CORVANE_SOURCE_DIR "/scripts/pg-start"}, "scripts/pg-start");
+}
+
+std::string PrivatePgCluster::ListenOnLoopback() {
+    const std::string hba = m_folder + "/data/pg_hba.conf";
+    RunServerTool(AsServer({"sh", "-c", "echo 'host all all 127.0.0.1/32 scram-sha-256' >> '" + hba + "'"}),
+                  "adding a loopback login");
+    RunServerTool(AsServer({std::string(kServerBin) + "/psql", "-X", "-q", "-h", m_folder + "/socket", "-p", m_port,
+                            "-d", "postgres", "-c", "ALTER SYSTEM SET listen_addresses = '127.0.0.1'"}),
+                  "ALTER SYSTEM");
+    StopImmediately();
+    Restart();
+    return m_port;
+}
+
+int PrivatePgCluster::Freeze() {
+    if (!m_frozen.empty()) return static_cast<int>(m_frozen.size());
+    std::ifstream pidFile(m_folder + "/data/postmaster.pid");
+    long postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) throw std::runtime_error("the server does not run");
+    // The postmaster first, so that it starts no new process while its children are stopped.
+    if (kill(static_cast<pid_t>(postmaster), SIGSTOP) != 0) throw std::runtime_error("cannot stop the server");
+    m_frozen.push_back(static_cast<int>(postmaster));
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 1));
+        std::string state;
+        long parent = 0;
+        if (!(fields >> state >> parent) || parent != postmaster) continue;
+        const auto child = static_cast<pid_t>(std::stol(name));
+        if (kill(child, SIGSTOP) == 0) m_frozen.push_back(child);
+    }
+    return static_cast<int>(m_frozen.size());
+}
+
+void PrivatePgCluster::Thaw() {
+    for (const int pid : m_frozen) kill(static_cast<pid_t>(pid), SIGCONT);
+    m_frozen.clear();
 }
 
 bool PrivatePgCluster::IsRunning() const {
@@ -238,6 +286,64 @@ void LossWhenBlocked::Watch(PrivatePgCluster& cluster, std::string connectText, 
     }
 }
 
+// --- the freezing watcher ------------------------------------------------------------------------
+
+FreezeWhenRunning::FreezeWhenRunning(PrivatePgCluster& cluster, const DataSource& source, std::string fragment,
+                                     std::chrono::milliseconds timeout)
+    : m_cluster(cluster) {
+    std::string text = docbase::dsn_connection_text(source.dsn, source.user, source.password);
+    m_thread = std::thread(&FreezeWhenRunning::Watch, this, std::move(text), source.name, std::move(fragment), timeout);
+}
+
+FreezeWhenRunning::~FreezeWhenRunning() {
+    Join();
+    m_cluster.Thaw();
+}
+
+bool FreezeWhenRunning::Join() {
+    if (m_thread.joinable()) m_thread.join();
+    return m_frozen.load();
+}
+
+std::string FreezeWhenRunning::Failure() const {
+    std::lock_guard lock(m_lock);
+    return m_failure;
+}
+
+void FreezeWhenRunning::Watch(std::string connectText, std::string database, std::string fragment,
+                              std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    try {
+        bool running = false;
+        {
+            // The watching session goes before the server is frozen.
+            docbase::OdbcSession watcher(connectText);
+            std::string literal = "'";
+            for (const char c : fragment) literal += c == '\'' ? std::string("''") : std::string(1, c);
+            literal += "'";
+            const std::string active =
+                "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND datname = '" + database +
+                "' AND pid <> pg_backend_pid() AND position(" + literal + " IN query) > 0";
+            while (!running && std::chrono::steady_clock::now() < deadline) {
+                const docbase::Field count = watcher.scalar(active);
+                running = count && *count != "0";
+                if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        if (!running) {
+            std::lock_guard lock(m_lock);
+            m_failure = "no statement holding '" + fragment + "' ran in " + database;
+            return;
+        }
+        m_cluster.Freeze();
+        m_frozenAt = std::chrono::steady_clock::now();
+        m_frozen.store(true);
+    } catch (const std::exception& e) {
+        std::lock_guard lock(m_lock);
+        m_failure = e.what();
+    }
+}
+
 bool SaysConnectionLost(const std::string& text) {
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
@@ -282,7 +388,8 @@ PrivatePgCluster* PrivatePgClusterEnvironment::Cluster(std::string* why_not) {
         if (why_not) *why_not = ProgramClusterFailure();
         return nullptr;
     }
-    // A test that failed half-way may have left the server stopped.
+    // A test that failed half-way may have left the server stopped or frozen.
+    cluster->Thaw();
     if (!cluster->IsRunning()) cluster->Restart();
     return cluster;
 }

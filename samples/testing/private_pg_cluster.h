@@ -40,6 +40,19 @@ public:
     void Restart();
     bool IsRunning() const;
 
+    // Makes the server listen on 127.0.0.1 as well (the cluster's port), logins by password, and
+    // starts it again; returns the port. Clients then meet it over TCP, as across a network.
+    std::string ListenOnLoopback();
+
+    // Stops every process of the server with SIGSTOP, as a machine that hangs or a network
+    // partition leaves it: connections stay up and the kernel still takes what clients send,
+    // but nothing answers, not even a cancel request or a new login. Returns the number of
+    // processes stopped; throws std::runtime_error when the server does not run.
+    int Freeze();
+    // Lets the frozen processes go on (SIGCONT).
+    void Thaw();
+    bool IsFrozen() const { return !m_frozen.empty(); }
+
     const std::string& Folder() const { return m_folder; }
 
 private:
@@ -48,6 +61,19 @@ private:
 
     std::string m_folder;
     std::string m_port;
+    std::vector<int> m_frozen;
+};
+
+// The server frozen for a scope: thawed when the scope ends, a failed assertion included.
+class FrozenServer {
+public:
+    explicit FrozenServer(PrivatePgCluster& cluster) : m_cluster(cluster) { m_cluster.Freeze(); }
+    ~FrozenServer() { m_cluster.Thaw(); }
+    FrozenServer(const FrozenServer&) = delete;
+    FrozenServer& operator=(const FrozenServer&) = delete;
+
+private:
+    PrivatePgCluster& m_cluster;
 };
 
 // Holds an ACCESS EXCLUSIVE lock on a table in an open transaction, so that every statement
@@ -89,6 +115,34 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stopped{false};
     std::chrono::steady_clock::time_point m_stopTime{};
+    mutable std::mutex m_lock;
+    std::string m_failure;
+};
+
+// A thread that freezes the server (PrivatePgCluster::Freeze) once a statement of another
+// session whose text holds the fragment is under way in the data source's database: the moment
+// a request waits in the server. The server is thawed when the object goes.
+class FreezeWhenRunning {
+public:
+    FreezeWhenRunning(PrivatePgCluster& cluster, const DataSource& source, std::string fragment,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    ~FreezeWhenRunning();  // joins the thread, then thaws the server
+    FreezeWhenRunning(const FreezeWhenRunning&) = delete;
+    FreezeWhenRunning& operator=(const FreezeWhenRunning&) = delete;
+
+    // Waits for the thread; true when it found the statement and froze the server.
+    bool Join();
+    // When the server was frozen (valid after Join returned true).
+    std::chrono::steady_clock::time_point FreezeTime() const { return m_frozenAt; }
+    std::string Failure() const;
+
+private:
+    void Watch(std::string connectText, std::string database, std::string fragment, std::chrono::milliseconds timeout);
+
+    PrivatePgCluster& m_cluster;
+    std::thread m_thread;
+    std::atomic<bool> m_frozen{false};
+    std::chrono::steady_clock::time_point m_frozenAt{};
     mutable std::mutex m_lock;
     std::string m_failure;
 };

@@ -4,8 +4,7 @@
 // to the window thread in batches (folder_batch.h).
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,19 +15,20 @@
 
 #include "batch_event.h"
 #include "folder_batch.h"
+#include "folder_loader.h"
 #include "odbc_database.h"
 #include "recordset_ex.h"
-#include "statement_cancel_gate.h"
 
 // Whether statements on a connection may change the database.
 enum class DbAccess { ReadWrite, ReadOnly };
 
 class CDbConnection {
 public:
+    // The fixed time-outs (a process may shorten them: SetProcessDbWaits).
     static constexpr unsigned kLoginTimeoutSeconds = 15;
     static constexpr unsigned kQueryTimeoutSeconds = 30;
-    static constexpr int kFirstBatchSize = 100;
-    static constexpr int kNextBatchSize = 10;
+    static constexpr int kFirstBatchSize = CFolderLoaderRun::kFirstBatchSize;
+    static constexpr int kNextBatchSize = CFolderLoaderRun::kNextBatchSize;
     // Batches that may wait for their answer at once before the loader stops reading (some
     // 2,600 rows, about 130 kB). Waiting for each answer before reading on would time the window
     // thread's wake-ups, and with fewer the loader stops whenever the window paints: 64 batches
@@ -48,9 +48,10 @@ public:
     // driver's names and probes; switches to the catalog on the servers that use "use". Never
     // throws: false with the failure in LastError().
     bool OpenConnection(std::string_view connectText, std::optional<std::string_view> catalog);
-    // False also when the driver has found the server gone, so that the next request opens the
-    // connection afresh instead of failing on the dead one.
-    bool IsConnected() const { return m_database.IsOpen() && !m_database.IsConnectionDead(); }
+    // False also when the driver has found the server gone, or the connection was given up
+    // because the server stopped answering, so that the next request opens the connection
+    // afresh instead of failing on the dead one.
+    bool IsConnected() const;
 
     OdbcDatabase& Database() { return m_database; }
 
@@ -73,9 +74,13 @@ public:
     unsigned StartFolderLoader(CFolderBatchTarget& target, std::shared_ptr<CBatchEvent> batchEvent,
                                std::vector<std::string> statements);
 
-    // Stops a running loader: cancels the statement it is executing, wakes it from a wait for
-    // the batch event, and returns once it has left. Returns at once when no loader runs.
-    // Call it from the window thread, never from the loader's target.
+    // Stops a running loader: cancels the statement it is executing (from a thread of the
+    // loader's, since a cancel may wait for the server), wakes it from a wait for the batch
+    // event, and returns once it has left. A loader that has not left within the grace of the
+    // connection's time-outs is given up: it gets no further say, its run ends with a Cancelled
+    // notice, and the connection opens a new link at its next OpenConnection; the loader ends
+    // by itself when its driver call returns. Returns at once when no loader runs. Call it
+    // from the window thread, never from the loader's target.
     void CancelLoader();
 
     // Texts of the last OpenConnection or loader run; never hold a password.
@@ -90,32 +95,26 @@ public:
     bool CancelCapableFlag() const { return m_cancelCapable; }
 
     // Batches the current (or last) run has posted.
-    int BatchCount() const { return m_batchCount.load(); }
+    int BatchCount() const { return m_run ? m_run->BatchCount() : 0; }
+    // Waits until one driver call of the running loader has been seen under way for the given
+    // time, up to the limit; false when it was not. Tests wait for a statement in the driver
+    // with it.
+    bool WaitForLoaderCall(std::chrono::milliseconds underWay, std::chrono::milliseconds limit) const;
 
 private:
-    struct LoaderRun;
-
-    void LoadFolders(unsigned run);
-    void ReadStatementRows(LoaderRun& run);
-    // Waits for the answer to the batch posted before, then posts the next; false when
-    // cancelled meanwhile.
-    bool PostFolderBatch(LoaderRun& run, FolderBatchKind kind);
-    bool WaitForAnswer(LoaderRun& run);
-    void EndRun(LoaderRun& run, FolderBatchKind kind, std::string error);
-    bool Cancelled() const { return m_cancel.load() != 0; }
     void SetLastError(std::string text);
     // Makes the open database refuse writes, by the DBMS's own means where it has one.
     void EnforceReadOnly();
+    // The loader left, or given up: its threads joined or let go.
+    void EndLoaderThreads(bool left);
 
     DbAccess m_access;
-    std::vector<std::string> m_statements;
-    CFolderBatchTarget* m_target = nullptr;
-    std::shared_ptr<CBatchEvent> m_batchEvent;
-    std::atomic<int> m_cancel{0};
-    std::mutex m_runLock;  // held by the loader for a whole run
     OdbcDatabase m_database;
-    std::unique_ptr<CRecordsetEx> m_ownRecordset;
-    CStatementCancelGate m_cancelGate{&m_cancel};
+    // The own recordset with what the loader needs beside it; made by OpenConnection.
+    std::shared_ptr<CFolderLoaderRun::Kit> m_kit;
+    std::shared_ptr<CFolderLoaderRun> m_run;  // the current or last run
+    std::thread m_loaderThread;
+    std::thread m_guardThread;
     std::string m_dbmsName;
     std::string m_dataSourceName;
     mutable std::mutex m_errorLock;
@@ -125,11 +124,6 @@ private:
     bool m_multipleResults = false;
     bool m_rowCount = false;
     bool m_cancelCapable = false;
-    std::atomic<int> m_batchCount{0};
-    std::mutex m_loaderStateLock;
-    std::condition_variable m_loaderStateChanged;
-    bool m_loaderActive = false;
-    std::thread m_loaderThread;
 };
 
 // Whether a DBMS switches catalogs with "use": Sybase SQL Anywhere, Adaptive Server Anywhere,

@@ -63,8 +63,19 @@ CDbException CDbException::FromHandle(SQLSMALLINT handleType, SQLHANDLE handle, 
     return CDbException(retCode, std::move(message), std::move(records));
 }
 
+CDbException CDbException::TimedOut(std::chrono::milliseconds wait) {
+    const long long seconds = (wait.count() + 999) / 1000;
+    return CDbException(kTimedOut,
+                        "The database server did not answer within " + std::to_string(seconds) +
+                            " seconds; the connection was given up.",
+                        "State:HYT01,Native:0,Origin:[Corvane]\n");
+}
+
 std::string CDbException::FailureText() const {
-    std::string text = m_errorMessage.empty() ? m_stateNativeOrigin
-                                              : m_errorMessage + m_stateNativeOrigin;
+    // The message is kept without the driver's line break, so the state would run on from its
+    // last word.
+    std::string text = m_errorMessage;
+    if (!text.empty() && !m_stateNativeOrigin.empty()) text += '\n';
+    text += m_stateNativeOrigin;
     return text.empty() ? std::string("Errors occurred.") : text;
 }

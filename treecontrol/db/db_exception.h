@@ -4,6 +4,7 @@
 
 #include <sql.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 
@@ -15,8 +16,14 @@ public:
     static constexpr int kCancelled = 1060;
     // A statement the control refuses to send (outside text that would change its shape).
     static constexpr int kRefusedStatement = 1070;
+    // The server did not answer a call within the connection's time-outs; the connection was
+    // given up.
+    static constexpr int kTimedOut = 1080;
 
     CDbException(int retCode, std::string errorMessage, std::string stateNativeOrigin);
+
+    // A call the server did not answer within the wait (kTimedOut, state HYT01).
+    static CDbException TimedOut(std::chrono::milliseconds wait);
 
     // The diagnostics of an ODBC handle after a failed call.
     static CDbException FromHandle(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN retCode);
@@ -25,8 +32,8 @@ public:
     const std::string& ErrorMessage() const { return m_errorMessage; }
     const std::string& StateNativeOrigin() const { return m_stateNativeOrigin; }
 
-    // The failure text kept as a connection's last error: the message followed directly by the
-    // state/origin text, or the state/origin text alone; "Errors occurred." when both are empty.
+    // The failure text kept as a connection's last error: the message, a line break and the
+    // state/origin text, or either of them alone; "Errors occurred." when both are empty.
     std::string FailureText() const;
 
 private:

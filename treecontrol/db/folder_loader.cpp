@@ -1,120 +1,63 @@
-// The folder loader of CDbConnection: one worker thread per fill that runs the host's folder
-// statements on the connection's own recordset and hands the rows over in batches.
-#include <sys/resource.h>
-#include <unistd.h>
+#include "folder_loader.h"
 
-#include <cerrno>
-#include <chrono>
 #include <new>
+#include <optional>
 
-#include "db_connection.h"
 #include "db_exception.h"
 #include "decimal_text.h"
+#include "odbc_link.h"
 #include "statement_list.h"
 
-struct CDbConnection::LoaderRun {
-    unsigned number = 0;
-    int limit = 0;  // 0 first, so the first batch carries no rows
-    int first = 0;
-    FolderBatch batch;  // being filled
-    int unanswered = 0;
-    bool ended = false;
-    bool haveLastCode = false;
-    std::string lastCode;
-};
-
-namespace {
-
-// The loader yields to the window thread.
-void LowerThisThreadsPriority() {
-    const auto thread = static_cast<id_t>(gettid());
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0) setpriority(PRIO_PROCESS, thread, current + 1);
+CFolderLoaderRun::Kit::Kit(std::shared_ptr<COdbcLink> openLink, int rowsetSize)
+    : link(std::move(openLink)), recordset(link) {
+    recordset.SetRowsetSize(rowsetSize);
+    recordset.SetCancelGate(&gate);
+    recordset.SetDirectCalls(&clock);
 }
 
-}  // namespace
+CFolderLoaderRun::CFolderLoaderRun(unsigned number, std::shared_ptr<Kit> kit, CFolderBatchTarget& target,
+                                   std::shared_ptr<CBatchEvent> batchEvent, std::vector<std::string> statements,
+                                   int maxUnansweredBatches, std::chrono::milliseconds callLimit)
+    : m_number(number),
+      m_kit(std::move(kit)),
+      m_batchEvent(std::move(batchEvent)),
+      m_statements(std::move(statements)),
+      m_maxUnanswered(maxUnansweredBatches),
+      m_callLimit(callLimit),
+      m_target(&target) {}
 
-unsigned CDbConnection::StartFolderLoader(CFolderBatchTarget& target, std::shared_ptr<CBatchEvent> batchEvent,
-                                          std::vector<std::string> statements) {
-    CancelLoader();
-    m_target = &target;
-    m_batchEvent = batchEvent ? std::move(batchEvent) : std::make_shared<CBatchEvent>();
-    // An answer left over from an older run must not answer this run's first batch.
-    m_batchEvent->Reset();
-    m_statements = std::move(statements);
-    // Numbers are unique in the process, so a batch never passes for one of another connection.
-    static std::atomic<unsigned> lastRun{0};
-    unsigned run = ++lastRun;
-    if (run == 0) run = ++lastRun;  // 0 names no run
-    m_batchCount.store(0);
-    {
-        std::lock_guard lock(m_loaderStateLock);
-        m_loaderActive = true;
-    }
-    m_loaderThread = std::thread([this, run] {
-        LowerThisThreadsPriority();
-        LoadFolders(run);
-        {
-            std::lock_guard lock(m_loaderStateLock);
-            m_loaderActive = false;
-        }
-        m_loaderStateChanged.notify_all();
-    });
-    return run;
-}
-
-void CDbConnection::CancelLoader() {
-    if (!m_loaderThread.joinable()) return;
-    if (m_loaderThread.get_id() == std::this_thread::get_id()) {
-        // From the loader's own target: the run stops at its next look at the flag.
-        m_cancel.store(1);
-        return;
-    }
-    m_cancel.store(1);
-    // A statement may start between one cancel and the loader's next look at the flag; the
-    // gate refuses new calls, and repeating the cancel catches one that got in just before.
-    for (;;) {
-        m_cancelGate.CancelRunning();
-        m_batchEvent->Wake();
-        std::unique_lock lock(m_loaderStateLock);
-        if (m_loaderStateChanged.wait_for(lock, std::chrono::milliseconds(20), [this] { return !m_loaderActive; })) {
-            break;
-        }
-    }
-    m_loaderThread.join();
-    { std::lock_guard runLock(m_runLock); }
-    m_cancel.store(0);
-}
-
-void CDbConnection::LoadFolders(unsigned number) {
-    std::lock_guard runLock(m_runLock);
-    LoaderRun run;
-    run.number = number;
-    SetLastError("");
-    CloseRecordset();
+void CFolderLoaderRun::Load() {
     FolderBatchKind end = FolderBatchKind::Failed;
     std::string error;
     try {
-        if (!m_ownRecordset || !IsConnected()) {
+        if (!m_kit || !m_kit->link->Usable()) {
             throw CDbException(CDbException::kNotConnected, "The database is not open.", "");
         }
+        CRecordsetEx& recordset = m_kit->recordset;
+        recordset.Close();
         bool open = false;  // the statement opened last is not closed yet
         for (const auto& element : m_statements) {
             if (Cancelled()) break;
             const std::string_view sql = StatementText(element);
             if (sql.empty()) continue;
-            if (open) CloseRecordset();
+            if (open) recordset.Close();
             open = false;
-            if (!m_ownRecordset->OpenSql(sql)) continue;
+            // A statement that cannot even be started is the run's failure like any other: the
+            // rows it would have given must not pass for a complete tree.
+            if (!recordset.OpenSql(sql)) {
+                if (Cancelled()) break;
+                throw CDbException(CDbException::kNotConnected,
+                                   "A folder statement could not be run: the connection gave no statement handle.",
+                                   "");
+            }
             open = true;
-            if (!Cancelled()) ReadStatementRows(run);
+            if (!Cancelled()) ReadStatementRows();
         }
         // The last statement is closed once the window has the final batch: a driver that
         // holds the whole result frees it there, which takes as long as reading a good part of
         // it, and the tree is complete without waiting for that.
         if (!Cancelled()) {
-            PostFolderBatch(run, FolderBatchKind::Final);
+            PostFolderBatch(FolderBatchKind::Final);
             end = FolderBatchKind::Final;
         }
     } catch (const CDbException& failure) {
@@ -124,85 +67,192 @@ void CDbConnection::LoadFolders(unsigned number) {
     } catch (...) {
         error = "Errors occurred.";
     }
-    CloseRecordset();
-    if (run.ended) return;
-    // A failure the cancel itself caused is a cancel.
-    if (Cancelled()) {
-        end = FolderBatchKind::Cancelled;
-        error.clear();
+    if (m_kit) {
+        try {
+            m_kit->recordset.Close();
+        } catch (...) {
+        }
     }
-    EndRun(run, end, std::move(error));
+    if (end != FolderBatchKind::Final) {
+        // A failure the cancel itself caused is a cancel.
+        if (Cancelled()) {
+            end = FolderBatchKind::Cancelled;
+            error.clear();
+        }
+        EndRun(end, std::move(error));
+    }
+    Left();
 }
 
-void CDbConnection::ReadStatementRows(LoaderRun& run) {
-    CRecordsetEx& recordset = *m_ownRecordset;
+void CFolderLoaderRun::ReadStatementRows() {
+    CRecordsetEx& recordset = m_kit->recordset;
     if (recordset.ColumnCount() == 0 || recordset.IsEOF()) return;
     std::string cabinet, code, label, noChildren;
     while (!recordset.IsEOF() && !Cancelled()) {
-        while (!recordset.IsEOF() && run.batch.Count() < run.limit && !Cancelled()) {
+        while (!recordset.IsEOF() && m_batch.Count() < m_limit && !Cancelled()) {
             recordset.GetFieldText(0, cabinet);
             recordset.GetFieldText(1, code);
             recordset.GetFieldText(2, label);
             recordset.GetFieldText(3, noChildren);
             // A row repeating the code of the object appended just before it is dropped, also
             // across statements.
-            if (!run.haveLastCode || run.lastCode != code) {
-                run.lastCode = code;
-                run.haveLastCode = true;
-                run.batch.AddRow(DecimalTextToInt(cabinet), code, label, noChildren == "1" ? 0 : 1);
+            if (!m_haveLastCode || m_lastCode != code) {
+                m_lastCode = code;
+                m_haveLastCode = true;
+                m_batch.AddRow(DecimalTextToInt(cabinet), code, label, noChildren == "1" ? 0 : 1);
             }
             recordset.MoveNext();
         }
-        if (run.batch.Count() == run.limit && !Cancelled()) {
-            if (!PostFolderBatch(run, FolderBatchKind::Rows)) return;
+        if (m_batch.Count() == m_limit && !Cancelled()) {
+            if (!PostFolderBatch(FolderBatchKind::Rows)) return;
         }
     }
 }
 
-bool CDbConnection::PostFolderBatch(LoaderRun& run, FolderBatchKind kind) {
+bool CFolderLoaderRun::PostFolderBatch(FolderBatchKind kind) {
     // Some batches may wait for the window at once, so that the loader reads on while the
     // window thread wakes up; more would only fill memory ahead of what the tree shows.
-    while (run.unanswered >= kMaxUnansweredBatches) {
-        if (!WaitForAnswer(run)) return false;
+    while (m_unanswered >= m_maxUnanswered) {
+        if (!WaitForAnswer()) return false;
     }
-    FolderBatch batch = std::move(run.batch);
-    run.batch = FolderBatch();
-    batch.run = run.number;
-    batch.first = run.first;
+    FolderBatch batch = std::move(m_batch);
+    m_batch = FolderBatch();
+    batch.run = m_number;
+    batch.first = m_first;
     batch.kind = kind;
-    run.first += batch.Count();
+    m_first += batch.Count();
     const int posted = ++m_batchCount;
-    if (posted == 1) run.limit = kFirstBatchSize;
-    if (posted == 2) run.limit = kNextBatchSize;
-    run.batch.Reserve(run.limit);
-    ++run.unanswered;
-    m_target->PostFolderBatch(std::move(batch));
+    if (posted == 1) m_limit = kFirstBatchSize;
+    if (posted == 2) m_limit = kNextBatchSize;
+    m_batch.Reserve(m_limit);
+    ++m_unanswered;
+    if (!Post(std::move(batch))) return false;
     if (kind == FolderBatchKind::Final) {
-        run.ended = true;
-        while (run.unanswered > 0) {
-            if (!WaitForAnswer(run)) return false;
+        while (m_unanswered > 0) {
+            if (!WaitForAnswer()) return false;
         }
     }
     return true;
 }
 
-bool CDbConnection::WaitForAnswer(LoaderRun& run) {
-    if (!m_batchEvent->WaitUnlessCancelled(m_cancel)) return false;
-    --run.unanswered;
+bool CFolderLoaderRun::WaitForAnswer() {
+    if (!m_batchEvent->WaitUnlessCancelled(m_kit->cancel)) return false;
+    --m_unanswered;
     return true;
 }
 
-void CDbConnection::EndRun(LoaderRun& run, FolderBatchKind kind, std::string error) {
-    if (kind == FolderBatchKind::Failed) SetLastError(error);
+bool CFolderLoaderRun::Post(FolderBatch batch) {
+    std::lock_guard lock(m_postLock);
+    if (m_givenUp || m_endPosted) return false;
+    if (batch.EndsRun()) m_endPosted = true;
+    m_target->PostFolderBatch(std::move(batch));
+    return true;
+}
+
+void CFolderLoaderRun::EndRun(FolderBatchKind kind, std::string error) {
+    if (kind == FolderBatchKind::Failed) SetError(error);
     FolderBatch notice;
-    notice.run = run.number;
-    notice.first = run.first;
+    notice.run = m_number;
+    notice.first = m_first;
     notice.kind = kind;
     notice.error = std::move(error);
-    run.ended = true;
     try {
-        m_target->PostFolderBatch(std::move(notice));
+        Post(std::move(notice));
     } catch (...) {
         // Nothing is left to tell; the window learns of the run's end from its own cancel.
     }
+}
+
+void CFolderLoaderRun::SetError(std::string error) {
+    std::lock_guard lock(m_postLock);
+    m_error = std::move(error);
+}
+
+std::string CFolderLoaderRun::Error() const {
+    std::lock_guard lock(m_postLock);
+    return m_error;
+}
+
+void CFolderLoaderRun::Left() {
+    {
+        std::lock_guard lock(m_stateLock);
+        m_active = false;
+    }
+    m_stateChanged.notify_all();
+}
+
+void CFolderLoaderRun::RequestCancel() {
+    if (m_kit) m_kit->cancel.store(1);
+    {
+        std::lock_guard lock(m_stateLock);
+        m_cancelRequested = true;
+    }
+    m_stateChanged.notify_all();
+    m_batchEvent->Wake();
+}
+
+bool CFolderLoaderRun::WaitUntilLeft(std::chrono::milliseconds limit) {
+    std::unique_lock lock(m_stateLock);
+    return m_stateChanged.wait_for(lock, limit, [this] { return !m_active; });
+}
+
+void CFolderLoaderRun::Guard() {
+    using namespace std::chrono_literals;
+    // Often enough that a call past its limit is given up soon after; the wait costs nothing.
+    const auto tick = std::min<std::chrono::milliseconds>(250ms, std::max<std::chrono::milliseconds>(m_callLimit / 8, 10ms));
+    std::optional<CDriverCallWatch> watch;
+    if (m_kit) watch.emplace(m_kit->clock);
+    std::unique_lock lock(m_stateLock);
+    for (;;) {
+        if (!m_active) return;
+        if (m_cancelRequested) {
+            lock.unlock();
+            // A statement may start between one cancel and the worker's next look at the flag;
+            // the gate refuses new calls, and repeating the cancel catches one that got in just
+            // before.
+            if (m_kit) m_kit->gate.CancelRunning();
+            m_batchEvent->Wake();
+            // A run given up is nobody's concern: one cancel was sent for its statement.
+            if (GivenUp()) return;
+            lock.lock();
+            m_stateChanged.wait_for(lock, 20ms, [this] { return !m_active; });
+            continue;
+        }
+        m_stateChanged.wait_for(lock, tick, [this] { return !m_active || m_cancelRequested; });
+        if (!m_active || m_cancelRequested || !m_kit) continue;
+        if (watch->Look() > m_callLimit) {
+            lock.unlock();
+            // The link is of no use to anyone now: the connection opens a new one.
+            m_kit->link->GiveUp();
+            GiveUp(FolderBatchKind::Failed, CDbException::TimedOut(m_callLimit).FailureText());
+            return;
+        }
+    }
+}
+
+void CFolderLoaderRun::GiveUp(FolderBatchKind kind, std::string error) {
+    if (m_kit) m_kit->cancel.store(1);
+    {
+        std::lock_guard lock(m_postLock);
+        if (!m_givenUp && !m_endPosted) {
+            if (kind == FolderBatchKind::Failed) m_error = error;
+            FolderBatch notice;
+            notice.run = m_number;
+            notice.kind = kind;
+            notice.error = std::move(error);
+            m_endPosted = true;
+            try {
+                m_target->PostFolderBatch(std::move(notice));
+            } catch (...) {
+            }
+        }
+        m_givenUp = true;
+        m_target = nullptr;
+    }
+    m_batchEvent->Wake();
+}
+
+bool CFolderLoaderRun::GivenUp() const {
+    std::lock_guard lock(m_postLock);
+    return m_givenUp;
 }

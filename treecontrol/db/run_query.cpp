@@ -33,7 +33,10 @@ std::unique_ptr<CRecordsetEx> RunQuery(CDbConnection& connection, std::string_vi
     }
     try {
         return Execute(connection, sql);
-    } catch (const CDbException&) {
+    } catch (const CDbException& e) {
+        // A server that did not answer for the whole of the time-outs is not asked again at
+        // once: the next request opens the connection afresh.
+        if (e.RetCode() == CDbException::kTimedOut) throw;
         // A server that went away since the last request (and may be back) shows only when a
         // statement fails on the old connection. Then the connection is opened afresh and the
         // query, which only reads, runs once more; while the server is away the first failure

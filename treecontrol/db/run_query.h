@@ -9,7 +9,8 @@
 #include "db_connection.h"
 
 // A connection the server dropped is opened again and the statement run once more (the
-// statements run here only read).
+// statements run here only read); one given up because the server did not answer is opened
+// again at the next request.
 // Null when the connection cannot be opened (after onConnectFailure, which shows "Can not connect
 // to database") or when the statement gives no result columns. A failing statement throws
 // CDbException to the caller.

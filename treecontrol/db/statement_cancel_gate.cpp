@@ -1,7 +1,5 @@
 #include "statement_cancel_gate.h"
 
-#include <thread>
-
 // Leave clears m_running before it looks at m_cancelling; CancelRunning raises m_cancelling
 // before it looks at m_running. In sequentially consistent order one of the two sees the other:
 // either the canceller finds no call, or the leaving thread waits until SQLCancel has returned.
@@ -19,7 +17,8 @@ bool CStatementCancelGate::Enter(SQLHSTMT statement) {
 
 void CStatementCancelGate::Leave() {
     m_running.store(SQL_NULL_HSTMT);
-    while (m_cancelling.load()) std::this_thread::yield();
+    // A cancel waiting for a server that does not answer may take long: sleep, do not spin.
+    while (m_cancelling.load()) m_cancelling.wait(true);
 }
 
 bool CStatementCancelGate::CancelRunning() {
@@ -28,5 +27,6 @@ bool CStatementCancelGate::CancelRunning() {
     const SQLHSTMT running = m_running.load();
     if (running != SQL_NULL_HSTMT) SQLCancel(running);
     m_cancelling.store(false);
+    m_cancelling.notify_all();
     return running != SQL_NULL_HSTMT;
 }

@@ -21,7 +21,8 @@ public:
     void Leave();
 
     // Cancels the statement when a call is under way; true when SQLCancel was issued. One
-    // cancelling thread at a time.
+    // cancelling thread at a time. SQLCancel may wait for the server's answer to the cancel
+    // request, so the caller is never a window thread.
     bool CancelRunning();
 
 private:

@@ -35,8 +35,8 @@ TEST(DebugLogLines, LineBreaksInAMessageBecomeOneLine) {
         const char* message;
         const char* written;
     } cases[] = {
-        {"no such table: tzo_menuState:HY000,Native:1,Origin:[SQLite]\n",
-         "no such table: tzo_menuState:HY000,Native:1,Origin:[SQLite]"},
+        {"no such table: tzo_menu\nState:HY000,Native:1,Origin:[SQLite]\n",
+         "no such table: tzo_menu State:HY000,Native:1,Origin:[SQLite]"},
         {"State:08001,Native:0,Origin:[unixODBC]\nState:IM002,Native:0,Origin:[unixODBC]\n",
          "State:08001,Native:0,Origin:[unixODBC] State:IM002,Native:0,Origin:[unixODBC]"},
         {"SELECT a\r\nFROM b\rWHERE c\n\nORDER BY d", "SELECT a FROM b WHERE c ORDER BY d"},

@@ -159,11 +159,11 @@ TEST_F(EditPictureTest, AFailedSaveKeepsTheEditorOpenAndReportsNothingSaved) {
 }
 
 TEST_F(EditPictureTest, TheWaitEndsWhenTheEditorEndsBeforeShowingAWindow) {
+  // A wait that missed the editor's end would hang here (the test's time-out).
   os_test::ScopedEnv at_once("CORVANE_PAINT_TEST_ACTIONS", "exit-at-once");
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(EditPicture(picture().string(), help_beside_hook()), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_TRUE(desktop::installed_hooks(desktop::kMessageFilterHook).empty());
+  EXPECT_TRUE(OwnEditors().empty());
 }
 
 TEST_F(EditPictureTest, ALibraryLackingAnExportIsNotCalled) {

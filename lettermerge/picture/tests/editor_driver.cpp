@@ -22,8 +22,11 @@ std::vector<pid_t> OwnEditors() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // A process that ends meanwhile fails the read (ESRCH): getline takes that as the end of the
+    // text, where a stream buffer iterator would throw out of the tick.
     std::ifstream in(entry.path() / "stat");
-    std::string text((std::istreambuf_iterator<char>(in)), {});
+    std::string text;
+    if (!std::getline(in, text)) continue;
     const auto open = text.find('('), close = text.rfind(')');
     if (open == std::string::npos || close == std::string::npos) continue;
     std::istringstream rest(text.substr(close + 1));

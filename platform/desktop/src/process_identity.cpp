@@ -1,18 +1,46 @@
 #include "process_identity.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 #include <string>
 
 namespace desktop::detail {
 
+namespace {
+
+// The process's status line, or nothing. A process that ends while its line is read makes the
+// read fail (ESRCH): that is an answer like any other, never an exception (a stream buffer read
+// through iterators throws on such a failure).
+std::optional<std::string> read_stat_line(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[1024];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) {
+      text.append(buffer, static_cast<std::size_t>(got));
+      continue;
+    }
+    if (got < 0 && errno == EINTR) continue;
+    ::close(fd);
+    if (got < 0) return std::nullopt;
+    return text;
+  }
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> running_process_start(pid_t pid) {
   if (pid <= 0) return std::nullopt;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::optional<std::string> line = read_stat_line(pid);
+  if (!line) return std::nullopt;
+  const std::string& text = *line;
   // The command name may hold blanks and parentheses: the fields start after the last ")".
   const std::size_t close = text.rfind(')');
   if (close == std::string::npos) return std::nullopt;

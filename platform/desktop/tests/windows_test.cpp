@@ -1,9 +1,15 @@
 #include "desktop/windows.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "desktop/request_server.h"
@@ -48,6 +54,52 @@ TEST_F(WindowsTest, TopmostFirstAndOnlyWindowsOfRunningProcesses) {
   EXPECT_FALSE(window_text(11, 100).has_value());
   EXPECT_FALSE(std::filesystem::exists(desktop() / "windows" / "11.window"));  // cleared away
   EXPECT_EQ(window_process_id(b.handle()), ::getpid());
+}
+
+// The start time of a running process, field 22 of its status line.
+std::optional<std::uint64_t> start_time(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return std::nullopt;
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  std::uint64_t started = 0;
+  if (!(fields >> started)) return std::nullopt;
+  return started;
+}
+
+TEST_F(WindowsTest, AProcessThatEndsWhileItsWindowIsLookedAtIsAnAnswerNotAnException) {
+  // Once the process is reaped, a status line opened before can no longer be read (ESRCH); the
+  // windows are read again and again while that happens, many times over, to meet the moment.
+  for (int round = 0; round < 200; ++round) {
+    auto child = os::ChildProcess::start({"sleep", "60"});
+    ASSERT_TRUE(child.started());
+    const auto started = start_time(child.pid());
+    ASSERT_TRUE(started.has_value());
+    const WindowHandle handle = 100 + static_cast<WindowHandle>(round);
+    leave_stale_window(handle, child.pid(), *started);
+    ASSERT_TRUE(is_window(handle));
+    std::atomic<bool> reading{false}, stop{false}, threw{false};
+    std::thread reader([&] {
+      try {
+        while (!stop) {
+          top_level_windows();
+          reading = true;
+        }
+      } catch (...) {
+        threw = true;
+      }
+    });
+    while (!reading && !threw) std::this_thread::yield();
+    ::kill(child.pid(), SIGKILL);
+    child.wait();
+    stop = true;
+    reader.join();
+    ASSERT_FALSE(threw) << "round " << round;
+    EXPECT_FALSE(is_window(handle));
+  }
 }
 
 TEST_F(WindowsTest, WindowDetails) {

@@ -72,6 +72,23 @@ TEST_P(ConnectionTest, UseCatalogFailsQuietlyWhereThereIsNoUse) {
     EXPECT_EQ(rs->RowsetSize(), CDbConnection::kNextBatchSize);
 }
 
+TEST_P(ConnectionTest, AFailureTextKeepsTheMessageApartFromTheState) {
+    auto rs = connection_.NewRecordset();
+    try {
+        rs->OpenSql("SELECT x FROM no_such_table_h4");
+        ADD_FAILURE() << "ran";
+    } catch (const CDbException& e) {
+        const std::string text = e.FailureText();
+        // The driver's message, a line break, then its state records.
+        const std::size_t state = text.find("State:");
+        ASSERT_NE(state, std::string::npos) << text;
+        ASSERT_GT(state, 1u) << text;
+        EXPECT_EQ(text.substr(0, state - 1), e.ErrorMessage());
+        EXPECT_EQ(text[state - 1], '\n') << text;
+        EXPECT_NE(text.find("no_such_table_h4"), std::string::npos) << text;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ConnectionTest, dbtest::kBothDrivers, dbtest::DriverName);
 
 TEST(CatalogSwitch, NamesTheFourServersInAnyCase) {
@@ -90,10 +107,9 @@ TEST(CatalogSwitch, CatalogIsAQuotedIdentifier) {
     EXPECT_EQ(UseCatalogStatement("", "\""), "use ");
 }
 
-TEST(DbException, FailureTextJoinsMessageAndState) {
-    EXPECT_EQ(CDbException(-1, "no table", "State:42S02,Native:1,Origin:[x]\n").FailureText(),
-              "no tableState:42S02,Native:1,Origin:[x]\n");
+TEST(DbException, FailureTextHoldsWhatThereIs) {
     EXPECT_EQ(CDbException(-1, "", "State:HY000").FailureText(), "State:HY000");
+    EXPECT_EQ(CDbException(-1, "no table", "").FailureText(), "no table");
     EXPECT_EQ(CDbException(-1, "", "").FailureText(), "Errors occurred.");
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "db_exception.h"
+#include "odbc_link.h"
 #include "test_support.h"
 
 namespace {
@@ -160,6 +161,17 @@ TEST_P(LoaderTest, FailureEndsTheRunWithANotice) {
     EXPECT_EQ(closed.LastError(), batches[0].error);
 }
 
+TEST_P(LoaderTest, AStatementTheConnectionCannotStartFailsTheRun) {
+    // The connection is cut behind the loader's back: the driver gives no statement handle.
+    ASSERT_EQ(SQLDisconnect(connection_.Database().Link()->Dbc()), SQL_SUCCESS);
+    const unsigned run = Start(connection_, TwoStatementsOver(3));
+    const auto batches = window_.WaitForRunEnd(run);
+    ASSERT_EQ(batches.size(), 1u);
+    EXPECT_EQ(batches[0].kind, FolderBatchKind::Failed) << "a tree without the statement's rows passed for whole";
+    EXPECT_NE(batches[0].error.find("could not be run"), std::string::npos) << batches[0].error;
+    EXPECT_EQ(connection_.LastError(), batches[0].error);
+}
+
 TEST_P(LoaderTest, CancelWithoutARunReturnsAtOnce) {
     CDbConnection never;
     never.CancelLoader();
@@ -173,16 +185,15 @@ TEST_P(LoaderTest, CancelWithoutARunReturnsAtOnce) {
 
 TEST_P(LoaderTest, CancelStopsARunningStatement) {
     const unsigned run = Start(connection_, {"1###" + dbtest::LongRunningStatement(GetParam())});
-    std::this_thread::sleep_for(300ms);  // let the statement get going
-    const auto started = std::chrono::steady_clock::now();
+    // The statement is under way in the driver (it alone would run for minutes).
+    ASSERT_TRUE(connection_.WaitForLoaderCall(100ms, 60s));
     connection_.CancelLoader();
-    const auto took = std::chrono::steady_clock::now() - started;
-    // The statement alone would run for minutes, far beyond the query time-out of 30 s.
-    EXPECT_LT(took, 20s);
     const auto batches = window_.WaitForRunEnd(run);
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].kind, FolderBatchKind::Cancelled);
     EXPECT_EQ(connection_.LastError(), "");
+    // Cancelled in the driver, not left behind: the connection is the same.
+    EXPECT_TRUE(connection_.IsConnected());
 
     // The connection serves the next fill.
     const unsigned next = Start(connection_, TwoStatementsOver(12));

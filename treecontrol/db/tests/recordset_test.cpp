@@ -140,9 +140,10 @@ TEST_P(FieldTextTest, RunQueryGivesRecordsetsOnlyForResultsWithColumns) {
     EXPECT_EQ(failures, 1);
 }
 
-// Rows are fetched ten at a time into column buffers where the driver allows: a value longer
-// than its buffer, a NULL and bytes anywhere in a rowset, and rows across rowset boundaries must
-// read as they are stored, in order.
+// Rows are fetched ten at a time into column buffers where the driver allows, and a recordset
+// whose calls run on the connection's thread reads them ahead in blocks (a small first one, then
+// up to 1,024 rows or a megabyte): a value longer than its buffer, a NULL and bytes anywhere in
+// a rowset, and rows across rowset and block boundaries must read as they are stored, in order.
 class RowsetTest : public DatabaseTest {};
 
 TEST_P(RowsetTest, FieldsLongerThanTheirBufferNullsAndBytesReadWholeInEveryRowOfARowset) {
@@ -150,17 +151,23 @@ TEST_P(RowsetTest, FieldsLongerThanTheirBufferNullsAndBytesReadWholeInEveryRowOf
     // SQLite keeps a text longer than the declared length; PostgreSQL gets TEXT for it.
     const char* shortText = IsPostgreSQL() ? "TEXT" : "VARCHAR(8)";
     Execute(std::string("CREATE TABLE rowset_rows (n INTEGER, t ") + shortText + ", b " + blob + ", c VARCHAR(12))");
-    constexpr int kRows = 27;
+    // Past a first block, a full block of rows and a block's bytes (the long texts).
+    constexpr int kRows = 1400;
     std::vector<std::string> texts;
+    std::string insert;
     for (int n = 0; n < kRows; ++n) {
-        // Rows 3, 10, 17 and 24: a text past every first read; 5, 15 and 25: NULL.
+        // Rows 3, 10, 17 ...: a text past every first read; 5, 15, 25 ...: NULL.
         std::string text = n % 7 == 3 ? std::string(5000 + n, static_cast<char>('a' + n % 26)) + "|end"
                                       : "row " + std::to_string(n);
         const bool null = n % 10 == 5;
         texts.push_back(null ? "" : text);
         const std::string bytes = n % 4 == 1 ? (IsPostgreSQL() ? "decode('00ff10', 'hex')" : "x'00FF10'") : "NULL";
-        Execute("INSERT INTO rowset_rows VALUES (" + std::to_string(n) + ", " + (null ? "NULL" : "'" + text + "'") +
-                ", " + bytes + ", 'c" + std::to_string(n) + "')");
+        insert += std::string(insert.empty() ? "INSERT INTO rowset_rows VALUES " : ", ") + "(" + std::to_string(n) +
+                  ", " + (null ? "NULL" : "'" + text + "'") + ", " + bytes + ", 'c" + std::to_string(n) + "')";
+        if (n % 100 == 99 || n + 1 == kRows) {
+            Execute(insert);
+            insert.clear();
+        }
     }
     auto rs = connection_.NewRecordset();
     ASSERT_TRUE(rs->OpenSql("SELECT n, t, b, c FROM rowset_rows ORDER BY n"));
@@ -178,19 +185,43 @@ TEST_P(RowsetTest, FieldsLongerThanTheirBufferNullsAndBytesReadWholeInEveryRowOf
     EXPECT_FALSE(rs->IsBOF());
 }
 
-TEST_P(RowsetTest, ARowsetOfOneAndTheDefaultReadTheSameRows) {
+TEST_P(RowsetTest, EveryRowsetSizeAndWayOfCallingReadsTheSameRows) {
+    constexpr int kRows = 2300;
     Execute("CREATE TABLE rowset_rows (n INTEGER, t VARCHAR(20))");
-    for (int n = 0; n < 23; ++n) Execute("INSERT INTO rowset_rows VALUES (" + std::to_string(n) + ", 't" + std::to_string(n) + "')");
-    for (int rowset : {1, 10, 7}) {
-        CRecordsetEx rs(&connection_.Database());
-        rs.SetRowsetSize(rowset);
-        ASSERT_TRUE(rs.OpenSql("SELECT n, t FROM rowset_rows ORDER BY n"));
-        std::string read;
-        for (; !rs.IsEOF(); rs.MoveNext()) read += rs.GetFieldText(0) + "=" + rs.GetFieldText(1) + ";";
-        std::string expected;
-        for (int n = 0; n < 23; ++n) expected += std::to_string(n) + "=t" + std::to_string(n) + ";";
-        EXPECT_EQ(read, expected) << "rowset size " << rowset;
+    std::string insert;
+    for (int n = 0; n < kRows; ++n) {
+        insert += std::string(insert.empty() ? "INSERT INTO rowset_rows VALUES " : ", ") + "(" + std::to_string(n) +
+                  ", 't" + std::to_string(n) + "')";
+        if (n % 100 == 99) {
+            Execute(insert);
+            insert.clear();
+        }
     }
+    std::string expected;
+    for (int n = 0; n < kRows; ++n) expected += std::to_string(n) + "=t" + std::to_string(n) + ";";
+    for (const bool direct : {false, true}) {
+        for (int rowset : {1, 10, 7}) {
+            SCOPED_TRACE(std::string(direct ? "calls made directly" : "calls on the connection's thread") +
+                         ", rowset size " + std::to_string(rowset));
+            CRecordsetEx rs(&connection_.Database());
+            if (direct) rs.SetDirectCalls(nullptr);
+            rs.SetRowsetSize(rowset);
+            ASSERT_TRUE(rs.OpenSql("SELECT n, t FROM rowset_rows ORDER BY n"));
+            std::string read;
+            for (; !rs.IsEOF(); rs.MoveNext()) read += rs.GetFieldText(0) + "=" + rs.GetFieldText(1) + ";";
+            EXPECT_EQ(read, expected);
+        }
+    }
+    // A recordset let go while its next block is read: the connection's next statement runs
+    // after that reading, and reads its own rows.
+    {
+        auto early = connection_.NewRecordset();
+        ASSERT_TRUE(early->OpenSql("SELECT n, t FROM rowset_rows ORDER BY n"));
+        EXPECT_EQ(early->GetFieldText(1), "t0");
+    }
+    auto next = connection_.NewRecordset();
+    ASSERT_TRUE(next->OpenSql("SELECT count(*) FROM rowset_rows"));
+    EXPECT_EQ(next->GetFieldText(0), std::to_string(kRows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, RowsetTest, dbtest::kBothDrivers, dbtest::DriverName);

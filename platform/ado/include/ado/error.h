@@ -15,6 +15,7 @@ enum class ErrorNumber : int32_t {
     AlreadyOpen = 3705,             // operation not allowed when the object is open
     NoCurrentRecord = 3021,         // EOF or BOF, or the record was deleted
     ItemNotFound = 3265,            // no item of that name or index in the collection
+    TimedOut = -2147217871,         // the data source did not answer in time (0x80040E31)
 };
 
 class Error : public std::runtime_error {

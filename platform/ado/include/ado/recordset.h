@@ -6,6 +6,7 @@
 
 #include <sql.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,7 +58,7 @@ public:
     void open(std::string_view source, CursorType cursor = CursorType::ForwardOnly,
               LockType lock = LockType::ReadOnly, long options = -1);
     void close();  // Error(NotOpen) when closed
-    bool is_open() const { return statement_ != SQL_NULL_HSTMT; }
+    bool is_open() const { return statement_ != nullptr; }
 
     // True when there is no current row (an empty result, or past the last row).
     bool eof() const;
@@ -66,11 +67,19 @@ public:
     const Fields& fields() const;
 
 private:
+    // The statement's handle, shared with a driver call left late (its connection frees it).
+    struct Statement;
+
     void fetch();
     void require_open() const;
+    // A driver call on the connection's thread; after a time-out the statement is left to the
+    // late call.
+    template <class Call>
+    auto run(Call call);
+    void forget();
 
     Connection* connection_ = nullptr;
-    SQLHSTMT statement_ = SQL_NULL_HSTMT;
+    std::shared_ptr<Statement> statement_;
     std::vector<std::string> names_;
     std::vector<SQLSMALLINT> types_;
     Fields fields_;
