@@ -24,6 +24,7 @@
 #include "fax/in_memory_fax_service.h"
 #include "main_window.h"
 #include "memory_file.h"
+#include "os/clock.h"
 #include "script_runner.h"
 #include "settings.h"
 
@@ -71,7 +72,7 @@ void empty_folder(const std::string& folder, const std::vector<std::string>& kee
             fs::remove_all(entry.path(), ignored);
 }
 
-// Everything the input left behind: windows, the shared values, the files it wrote.
+// Everything the input left behind: windows, the shared values, the clock, the files it wrote.
 void clean_up() {
     std::vector<QPointer<QWidget>> windows;
     for (QWidget* top : QApplication::topLevelWidgets()) windows.emplace_back(top);
@@ -79,6 +80,7 @@ void clean_up() {
         if (window && !window->parentWidget()) delete window.data();
     QApplication::processEvents();
     faxdesk::Shared() = faxdesk::SharedValues{};
+    os::use_clock(nullptr);  // a script's "clock" lasts for its own run
     const std::string root = fuzzing::scratch_folder();
     empty_folder(root + "/win", {});
     empty_folder(root + "/desktop", {});
