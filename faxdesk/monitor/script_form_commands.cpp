@@ -62,7 +62,8 @@ bool RunFormCommand(const std::vector<std::string>& w, const std::function<void(
         QWidget* t = Find(Arg(w, 1));
         Mouse(t, QEvent::MouseMove, t->rect().center(), Qt::NoButton);
     } else if (c == "tooltip") {
-        print(w[1] + " tooltip \"" + Find(Arg(w, 1))->toolTip().toStdString() + "\"");
+        const std::string& name = Arg(w, 1);
+        print(name + " tooltip \"" + Find(name)->toolTip().toStdString() + "\"");
     } else if (c == "state") {
         QWidget* t = Find(Arg(w, 1));
         std::string line = w[1] + (t->isEnabled() ? " enabled" : " disabled");
