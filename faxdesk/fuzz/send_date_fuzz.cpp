@@ -50,7 +50,9 @@ bool real_time(const std::string& time) {
 // Whether the picture writes the year with two digits or fewer.
 bool short_year(const std::string& picture) {
     const std::size_t first = picture.find('y');
-    return first != std::string::npos && picture.find_first_not_of('y', first) - first <= 2;
+    if (first == std::string::npos) return false;
+    const std::size_t end = picture.find_first_not_of('y', first);
+    return (end == std::string::npos ? picture.size() : end) - first <= 2;
 }
 
 }  // namespace
