@@ -107,9 +107,12 @@ std::optional<std::string> FaxDateOf(const std::string& text, const ui::Locale& 
     }
     if (year_digits <= 2) year += year < 30 ? 2000 : 1900;
     else if (year_digits != 4) return std::nullopt;
+    // Checked before the calendar's types hold them: they keep a month and a day in a byte, so
+    // a day 9999 would become 15.
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
     const std::chrono::year_month_day ymd{std::chrono::year(year), std::chrono::month(month),
                                           std::chrono::day(day)};
-    if (month < 1 || day < 1 || !ymd.ok()) return std::nullopt;
+    if (!ymd.ok()) return std::nullopt;
     char out[48];
     std::snprintf(out, sizeof out, "%02d-%02d-%04d", month, day, year);
     return std::string(out);

@@ -30,6 +30,26 @@ TEST(SendDateTime, TheFormsOwnTextsReadBack) {
     }
 }
 
+TEST(SendDateTime, TypedDates) {
+    struct Case {
+        const char* locale;
+        const char* text;
+        const char* date;  // nullptr: no date
+    };
+    for (const Case& c : {Case{"en_US", "12/31/2026", "12-31-2026"}, {"en_US", "2/29/2028", "02-29-2028"},
+                          {"en_US", "2/29/2027", nullptr}, {"en_US", "1/1/29", "01-01-2029"}, {"en_US", "1/1/30", "01-01-1930"},
+                          {"de_DE", "31.12.26", "12-31-2026"}, {"ko_KR", "2026. 12. 31.", "12-31-2026"},
+                          // A day or month past a byte wrapped around and passed as a real one.
+                          {"en_US", "12/9999/2026", nullptr}, {"en_US", "257/1/2026", nullptr},
+                          {"en_US", "1/271/2026", nullptr}, {"en_US", "12/31/206", nullptr}, {"en_US", "12 31", nullptr}}) {
+        const auto date = faxdesk::FaxDateOf(c.text, locale_named(c.locale));
+        if (c.date)
+            EXPECT_EQ(date, c.date) << c.locale << " " << c.text;
+        else
+            EXPECT_FALSE(date) << c.locale << " " << c.text << " gave " << date.value_or("");
+    }
+}
+
 TEST(SendDateTime, TypedTimes) {
     struct Case {
         const char* locale;
