@@ -121,7 +121,7 @@ std::optional<std::string> FaxDateOf(const std::string& text, const ui::Locale& 
 std::optional<std::string> FaxTimeOf(const std::string& text, const ui::Locale& locale) {
     const Pieces p = Split(text);
     if (p.numbers.size() < 2 || p.numbers.size() > 3) return std::nullopt;
-    const QString literals = PictureLiterals(locale.TimePicture());
+    const QString literals = PictureLiterals(locale.TimePicture()).toLower();  // as the text's rest is
     const std::string marker = Marker(p.rest, literals);
     int hour = p.numbers[0];
     const int minute = p.numbers[1];

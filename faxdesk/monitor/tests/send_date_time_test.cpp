@@ -18,7 +18,9 @@ ui::Locale locale_named(const char* name) {
 TEST(SendDateTime, TheFormsOwnTextsReadBack) {
     // The time the form showed in Albanian, Japanese and Korean could not be read at Send:
     // the marker was compared with its blank, and the unit signs were taken for a marker.
-    for (const char* name : {"en_US", "de_DE", "sq_AL", "ja_JP", "ko_KR", "zh_CN", "es_ES", "el_GR", "fr_CA", "ar_EG"}) {
+    // Taiwanese Chinese keeps a letter "B" of Qt's picture as text, which the rest of the time
+    // holds lower-cased.
+    for (const char* name : {"en_US", "de_DE", "sq_AL", "ja_JP", "ko_KR", "zh_CN", "zh_TW", "es_ES", "el_GR", "fr_CA", "ar_EG"}) {
         const ui::Locale locale = locale_named(name);
         for (const auto& [hour, minute, time] : {std::tuple{22, 13, "22:13"}, {9, 5, "09:05"}, {0, 30, "00:30"}, {12, 0, "12:00"}}) {
             const auto when = os::local_time_point(2026, 12, 15, hour, minute, 20);
