@@ -6,6 +6,8 @@
 // current folder are in it, and lines with a word that is an absolute path ("/", "~") or
 // names a parent folder ("..") are left out, as are lines that ask for long work by themselves (advancing the timers by more than ten
 // minutes, a window larger than 2000 pixels). A script has at most 40 lines.
+#include <fcntl.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +25,8 @@
 #include <vector>
 
 #include "fax/in_memory_fax_service.h"
+#include "fax/page_sink.h"
+#include "fax/page_source.h"
 #include "main_window.h"
 #include "memory_file.h"
 #include "os/clock.h"
@@ -40,7 +45,7 @@ void make_folder(const std::string& path) {
     if (::mkdir(path.c_str(), 0700) != 0) std::abort();
 }
 
-// The run's folders, the samples the tests' scripts name copied into the current folder.
+// The run's folders, the samples the tests' scripts name copied into the script's folder.
 void prepare_folders() {
     const std::string root = fuzzing::scratch_folder();
     for (const char* name : {"/win", "/data", "/desktop", "/work"}) make_folder(root + name);
@@ -49,9 +54,8 @@ void prepare_folders() {
     setenv("CORVANE_DESKTOP_DIR", (root + "/desktop").c_str(), 1);
     setenv("CORVANE_FAX_DIR", (root + "/fax").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (::chdir((root + "/work").c_str()) != 0) std::abort();
     for (const char* sample : kSamples)
-        fs::copy_file(fs::path(CORV_FUZZ_SAMPLES) / sample, sample);
+        fs::copy_file(fs::path(CORV_FUZZ_SAMPLES) / sample, fs::path(root) / "work" / sample);
 }
 
 // A line the run leaves out: a path outside the current folder, or long work asked for by
@@ -64,6 +68,24 @@ bool left_out(const std::vector<std::string>& words) {
     if (!words.empty() && words[0] == "resize" && (number(1) > 2000 || number(2) > 2000)) return true;
     return false;
 }
+
+bool in_input = false;
+
+// At the end of the run, before the fax font's release: the leak check, then the exit with the
+// run's status. An exit from inside an input goes on to libFuzzer's own report of it.
+void end_of_run(int status, void*) {
+    if (in_input) return;
+    __lsan_do_leak_check();
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+// A page sink that keeps nothing.
+struct DroppedPages : fax::PageSink {
+    void begin_page(int) override {}
+    void put_row(const std::uint8_t*) override {}
+    void end_page() override {}
+};
 
 void empty_folder(const std::string& folder, const std::vector<std::string>& keep) {
     std::error_code ignored;
@@ -116,6 +138,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     }
     program_folder = fs::path(std::getenv(kCopyVariable)).parent_path().string();
     prepare_folders();
+    // The fax font releases fontconfig at exit (registered at its first use), which fails while
+    // Qt still holds its fonts, and Qt cannot be taken down after its own statics: the program
+    // releases its application before exit, this process keeps it. A text page converted now
+    // makes the fax font's registration come before end_of_run's, which then ends the process
+    // first, after the leak check.
+    DroppedPages dropped;
+    fax::normalise_pages(*fax::open_page_source(fuzzing::scratch_folder() + "/work/page.txt"), dropped);
+    ::on_exit(end_of_run, nullptr);
     static int app_argc = 1;
     static char name[] = "corvwire";
     static char* app_argv[] = {name, nullptr};
@@ -125,6 +155,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The script's files are in the run's current folder; libFuzzer's own paths stay its own.
+    const int before = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (before < 0 || ::chdir((fuzzing::scratch_folder() + "/work").c_str()) != 0) std::abort();
+    in_input = true;
     std::vector<std::string> lines;
     std::istringstream text(std::string(reinterpret_cast<const char*>(data), size));
     for (std::string line; lines.size() < 40 && std::getline(text, line);)
@@ -136,5 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (code != 0 && code != 1) __builtin_trap();
     }
     clean_up();
+    in_input = false;
+    if (::fchdir(before) != 0) std::abort();
+    ::close(before);
     return 0;
 }
