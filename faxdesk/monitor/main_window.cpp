@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QStyle>
@@ -463,8 +464,11 @@ void FrmMain::Modems() {
 bool FrmMain::ModemWindowShowing() { return LoadModemWindow(*fax_, this).isVisible(); }
 
 void FrmMain::About() {
-    AboutBox box(this);
-    box.exec();
+    // On the heap like every form: closing the main window unloads its forms (deleteLater),
+    // and a box on this function's stack would be deleted by the event loop while it shows.
+    const QPointer<AboutBox> box = new AboutBox(this);
+    box->exec();
+    delete box.data();
 }
 
 void FrmMain::OnFaxStatus(int device, int status) {

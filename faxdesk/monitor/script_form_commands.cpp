@@ -62,7 +62,8 @@ bool RunFormCommand(const std::vector<std::string>& w, const std::function<void(
         QWidget* t = Find(Arg(w, 1));
         Mouse(t, QEvent::MouseMove, t->rect().center(), Qt::NoButton);
     } else if (c == "tooltip") {
-        print(w[1] + " tooltip \"" + Find(Arg(w, 1))->toolTip().toStdString() + "\"");
+        const std::string& name = Arg(w, 1);
+        print(name + " tooltip \"" + Find(name)->toolTip().toStdString() + "\"");
     } else if (c == "state") {
         QWidget* t = Find(Arg(w, 1));
         std::string line = w[1] + (t->isEnabled() ? " enabled" : " disabled");
@@ -85,8 +86,12 @@ bool RunFormCommand(const std::vector<std::string>& w, const std::function<void(
         std::tm tm{};
         if (!strptime(Arg(w, 1).c_str(), "%Y-%m-%d %H:%M:%S", &tm)) throw std::runtime_error("not a time: " + w[1]);
         tm.tm_isdst = -1;
+        // The clock counts nanoseconds in 64 bits: about 292 years either side of 1970.
+        constexpr auto reach = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::duration::max()).count();
+        const std::time_t t = std::mktime(&tm);
+        if (t > reach || t < -reach) throw std::runtime_error("not a time the clock holds: " + w[1]);
         static std::unique_ptr<os::FakeClock> clock;
-        clock = std::make_unique<os::FakeClock>(std::chrono::system_clock::from_time_t(std::mktime(&tm)));
+        clock = std::make_unique<os::FakeClock>(std::chrono::system_clock::from_time_t(t));
         os::use_clock(clock.get());
     } else {
         return false;

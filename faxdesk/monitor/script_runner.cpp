@@ -167,13 +167,17 @@ private:
     // The commands of "onstatus" for this status code, each once, after the window has handled
     // the status.
     void RunStatusCommands(int status) {
+        // Taken out first: an "onstatus" among them waits for the next status of its code.
+        std::vector<std::vector<std::string>> due;
         for (auto it = status_commands_.begin(); it != status_commands_.end();) {
-            if (it->first != status) {
+            if (it->first == status) {
+                due.push_back(std::move(it->second));
+                it = status_commands_.erase(it);
+            } else {
                 ++it;
-                continue;
             }
-            const std::vector<std::string> words = it->second;
-            it = status_commands_.erase(it);
+        }
+        for (const std::vector<std::string>& words : due) {
             Print("> (status " + std::to_string(status) + ") " + words[0]);
             // Inside the status's delivery: the notices queued behind it must wait, or the
             // window would show a later state than this status.
@@ -327,7 +331,8 @@ private:
         } else if (c == "set") {
             fax.put(Arg(w, 1), MemberValue(Arg(w, 2)));
         } else if (c == "get") {
-            Print(w[1] + " = " + automation::format_literal(fax.get(Arg(w, 1))));
+            const std::string& member = Arg(w, 1);
+            Print(member + " = " + automation::format_literal(fax.get(member)));
         } else if (c == "call") {
             std::vector<automation::Variant> args;
             for (std::size_t i = 2; i < w.size(); ++i) args.push_back(MemberValue(w[i]));
@@ -383,7 +388,8 @@ private:
             Print("FaxFileList " + std::to_string(list.empty() ? 0 : std::count(list.begin(), list.end(), '+') + 1) +
                   " files");
         } else if (c == "print") {
-            Print(w[1] + " = " + Quoted(TextOf(Need(Arg(w, 1)))));
+            const std::string& name = Arg(w, 1);
+            Print(name + " = " + Quoted(TextOf(Need(name))));
         } else if (c == "snapshot") {
             QWidget* t = Need(Arg(w, 1));
             if (!in_status_command_) QApplication::processEvents();

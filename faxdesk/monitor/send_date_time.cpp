@@ -52,7 +52,30 @@ Pieces Split(const std::string& text) {
     return p;
 }
 
-std::string Lower(const std::string& s) { return QString::fromStdString(s).toLower().toStdString(); }
+// The literal characters of a time picture (everything outside its fields h, H, m, s and t;
+// quoted text whole): the separators and unit signs a time written with it holds besides its
+// numbers and its AM/PM marker, such as ":" and "," or the Japanese hour, minute and second.
+QString PictureLiterals(const std::string& picture) {
+    QString literals;
+    bool quoted = false;
+    for (const QChar c : QString::fromStdString(picture)) {
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (quoted || !QStringView(u"hHmst").contains(c)) {
+            literals += c;
+        }
+    }
+    return literals;
+}
+
+// A marker as the time's text is compared with it: lower case, without blanks, dots, colons
+// and the picture's literal characters ("p. m." is "pm", "e pasdites," is "epasdites").
+std::string Marker(const std::string& text, const QString& literals) {
+    QString marker;
+    for (const QChar c : QString::fromStdString(text).toLower())
+        if (!c.isSpace() && c != u'.' && c != u':' && !literals.contains(c)) marker += c;
+    return marker.toStdString();
+}
 
 }  // namespace
 
@@ -84,9 +107,12 @@ std::optional<std::string> FaxDateOf(const std::string& text, const ui::Locale& 
     }
     if (year_digits <= 2) year += year < 30 ? 2000 : 1900;
     else if (year_digits != 4) return std::nullopt;
+    // Checked before the calendar's types hold them: they keep a month and a day in a byte, so
+    // a day 9999 would become 15.
+    if (month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
     const std::chrono::year_month_day ymd{std::chrono::year(year), std::chrono::month(month),
                                           std::chrono::day(day)};
-    if (month < 1 || day < 1 || !ymd.ok()) return std::nullopt;
+    if (!ymd.ok()) return std::nullopt;
     char out[48];
     std::snprintf(out, sizeof out, "%02d-%02d-%04d", month, day, year);
     return std::string(out);
@@ -95,13 +121,12 @@ std::optional<std::string> FaxDateOf(const std::string& text, const ui::Locale& 
 std::optional<std::string> FaxTimeOf(const std::string& text, const ui::Locale& locale) {
     const Pieces p = Split(text);
     if (p.numbers.size() < 2 || p.numbers.size() > 3) return std::nullopt;
-    std::string marker;
-    for (char c : p.rest)
-        if (c != ':' && c != ' ' && c != '.') marker += c;
+    const QString literals = PictureLiterals(locale.TimePicture()).toLower();  // as the text's rest is
+    const std::string marker = Marker(p.rest, literals);
     int hour = p.numbers[0];
     const int minute = p.numbers[1];
     if (minute > 59 || (p.numbers.size() == 3 && p.numbers[2] > 59)) return std::nullopt;
-    const std::string am = Lower(locale.AmText()), pm = Lower(locale.PmText());
+    const std::string am = Marker(locale.AmText(), literals), pm = Marker(locale.PmText(), literals);
     if (marker.empty()) {
         if (hour > 23) return std::nullopt;
     } else if (marker == am || marker == "am" || marker == pm || marker == "pm") {

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Runs corvwire on a script in a fresh Windows directory and checks that the lines of the
-# expectation file appear in its output in that order (other lines may come between).
+# expectation file appear in its output in that order (other lines may come between), and that
+# it ends with the exit code the expectation's "exit N" line gives (0 without one).
 #   run_script.sh [--in-memory-fax] CORVWIRE SCRIPT EXPECTED [INI]   (INI: a wrbench.ini to start with)
 # The program runs from a bin folder of the run's own (a link to the built program, the viewer
 # folder beside it), so that the fax and print files it writes into its folder stay there. It
@@ -24,7 +25,9 @@ sed "s|@SOURCE@|$(dirname "$(realpath "$script")")|g; s|@WORK@|$work|g" "$script
 windir="$work/win" CORVANE_FAX_DIR="$work/fax" XDG_DATA_HOME="$work/data" CORVANE_DESKTOP_DIR="$work/desktop" \
   QT_QPA_PLATFORM=offscreen "$work/bin/corvwire" "${options[@]}" --script script.txt >out.txt 2>err.txt
 rc=$?
-grep -v "^#" "$expected" | sed "s|@WORK@|$work|g; s|@BUILD@|$work|g; s|@SOURCE@|$(dirname "$script")|g" >want.txt
+# A line "exit N" of the expectation is the exit code the run must end with (0 without one).
+code=$(sed -n 's/^exit \([0-9][0-9]*\)$/\1/p' "$expected" | tail -1)
+grep -v "^#" "$expected" | grep -v "^exit [0-9]*$" | sed "s|@WORK@|$work|g; s|@BUILD@|$work|g; s|@SOURCE@|$(dirname "$script")|g" >want.txt
 python3 - out.txt want.txt <<'PY'
 import sys
 out = [l.rstrip("\n") for l in open(sys.argv[1])]
@@ -41,7 +44,7 @@ for w in want:
     i += 1
 PY
 ok=$?
-if [ $rc -ne 0 ] && ! grep -qx "exit $rc" want.txt; then
-  echo "corvwire ended with $rc"; cat err.txt | head -40; exit 1
+if [ $rc -ne "${code:-0}" ]; then
+  echo "corvwire ended with $rc, not ${code:-0}"; cat err.txt | head -40; exit 1
 fi
 exit $ok

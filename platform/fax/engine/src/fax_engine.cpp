@@ -157,9 +157,13 @@ public:
         return lines_;
     }
 
-    void set_line(int port, const std::string& number) {
-        if (port <= 0 || port > 32767)
+    void set_line(int port, const std::string& given_number) {
+        if (port < kFirstLinePort || port > kLastLinePort)
             throw EngineError(EngineErrc::BadJobValue, "A line's port must be 1 to 32767");
+        check_dial_number(given_number, EngineErrc::BadLineNumber, "line number");
+        // Kept as the lines file reads it back: blanks at the ends are no part of the number,
+        // and a number of blanks alone is empty.
+        const std::string number = trimmed_line_number(given_number);
         check_dial_number(number, EngineErrc::BadLineNumber, "line number");
         std::lock_guard lk(m_);
         auto lines = lines_;

@@ -9,6 +9,12 @@
 
 namespace fax {
 
+std::string trimmed_line_number(const std::string& number) {
+    const auto first = number.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return number.substr(first, number.find_last_not_of(" \t\r") - first + 1);
+}
+
 std::vector<ExchangeLine> read_line_settings(const std::string& path) {
     std::vector<ExchangeLine> lines;
     const auto text = os::read_whole_file(path);
@@ -19,9 +25,13 @@ std::vector<ExchangeLine> read_line_settings(const std::string& path) {
         if (row.empty() || row[0] == '#') continue;
         std::istringstream fields(row);
         ExchangeLine line;
-        if (!(fields >> line.port) || line.port <= 0) continue;
-        std::getline(fields >> std::ws, line.number);
+        if (!(fields >> line.port) || line.port < kFirstLinePort || line.port > kLastLinePort) continue;
+        std::getline(fields, line.number);
+        line.number = trimmed_line_number(line.number);
         if (bad_dial_character(line.number)) continue;
+        // A port stands for one line: a later line of the same port is not read.
+        if (std::any_of(lines.begin(), lines.end(), [&](const ExchangeLine& l) { return l.port == line.port; }))
+            continue;
         lines.push_back(line);
     }
     std::sort(lines.begin(), lines.end(), [](auto& a, auto& b) { return a.port < b.port; });

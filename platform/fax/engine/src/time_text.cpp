@@ -65,6 +65,9 @@ std::optional<TimePoint> parse_job_time(const std::string& date, const std::stri
     const std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1) || tm.tm_mday != wanted_day || tm.tm_mon != wanted_month)
         return std::nullopt; // 02-30-2026 and the like
+    // The clock counts nanoseconds in 64 bits: a moment past April 2262 is none of its own.
+    constexpr auto latest = std::chrono::duration_cast<std::chrono::seconds>(TimePoint::duration::max()).count();
+    if (t > latest) return std::nullopt;
     return std::chrono::system_clock::from_time_t(t);
 }
 

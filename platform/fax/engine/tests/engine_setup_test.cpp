@@ -141,6 +141,25 @@ TEST_F(EngineTest, ModemStringsAndLineNumbersAreChecked) {
     EXPECT_EQ(engine->lines().size(), 3u);
 }
 
+TEST_F(EngineTest, LineNumbersReadBackAfterARestartAsTheyWereSet) {
+    // A number set with blanks at its ends read back without them, and one of blanks alone,
+    // taken by set_line, was not read back at all: the line was gone after a restart.
+    engine->set_line(4, "  555-0104 ");
+    EXPECT_EQ(error_of([&] { engine->set_line(5, "   "); }), EngineErrc::BadLineNumber);
+    EXPECT_EQ(error_of([&] { engine->set_line(5, "555\t"); }), EngineErrc::BadLineNumber);
+    const auto before = engine->lines();
+    engine.reset();
+    start_engine();
+    const auto after = engine->lines();
+    ASSERT_EQ(after.size(), 4u);
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].port, before[i].port);
+        EXPECT_EQ(after[i].number, before[i].number);
+    }
+    EXPECT_EQ(after[3].number, "555-0104");
+}
+
 TEST_F(EngineTest, ServerOptionsKnowTheirNamesAndValues) {
     EXPECT_EQ(engine->server_option("autoreceive"), "ON");
     EXPECT_EQ(engine->server_option("BannerFont"), "Arial");

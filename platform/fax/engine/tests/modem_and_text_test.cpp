@@ -64,4 +64,16 @@ TEST(TimeText, JobDatesAndTimes) {
     EXPECT_TRUE(fax::parse_job_time("02-29-2028", "", now));
 }
 
+TEST(TimeText, JobDatesEndWhereTheClockEnds) {
+    // The clock's time points count nanoseconds: a date in 9999 overflowed into a moment in
+    // the past (and the sanitizer stopped the engine).
+    const auto now = std::chrono::system_clock::now();
+    const auto last = fax::parse_job_time("12-31-2261", "23:59", now);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(fax::job_date_text(*last), "12-31-2261");
+    EXPECT_GT(*last, now);
+    for (const char* date : {"04-13-2262", "01-01-2263", "12-31-9999"})
+        EXPECT_FALSE(fax::parse_job_time(date, "00:00", now)) << date;
+}
+
 } // namespace

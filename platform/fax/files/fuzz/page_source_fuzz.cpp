@@ -1,7 +1,7 @@
-// One reader of the fax files (chosen by the file name the target is built with: PCX, DCX or
-// text) on any bytes: read row by row on its own, then again through the normaliser into fax
+// One reader of the fax files (chosen by the file name the target is built with: PCX, DCX, BMP
+// or text) on any bytes: read row by row on its own, then again through the normaliser into fax
 // pages. A damaged file is a FileError naming it, never a crash, a leak, another exception or
-// a page without size; the pages keep to the reader's kind (one page from a PCX file,
+// a page without size; the pages keep to the reader's kind (one page from a PCX or BMP file,
 // 1728-pixel fine letter pages from text).
 #include <string>
 
@@ -24,7 +24,7 @@ void check_fault(const fax::FileError& e, const std::string& path) {
 
 void check_kind(const fuzzing::CheckedSource& source, bool whole) {
     if (whole && source.pages() < 1) __builtin_trap();  // a file that opens has a page
-    if (kKind == ".pcx" && source.pages() > 1) __builtin_trap();
+    if ((kKind == ".pcx" || kKind == ".bmp") && source.pages() > 1) __builtin_trap();
     const fax::SourcePageInfo& info = source.info();
     if (kKind == ".txt" && source.pages() > 0 &&
         (info.width != fax::kPageWidth || info.height != fax::kLetterRows || !info.bilevel))

@@ -1,5 +1,6 @@
 #pragma once
-// PDF pages rendered by poppler at the fax page's resolution, one page at a time.
+// PDF pages rendered by poppler at the fax page's resolution, one page at a time, in bands of
+// rows no wider than a fax page.
 #include "fax/page_source.h"
 
 #include <memory>
