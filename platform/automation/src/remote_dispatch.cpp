@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -31,6 +32,30 @@ bool write_all(int fd, const std::string& data) {
 
 [[noreturn]] void unavailable() {
     throw Error(kServerUnavailable, "The remote server machine does not exist or is unavailable");
+}
+
+// What a server's answer to an invoke says: the result and the arguments, or its error.
+struct Answer {
+    std::vector<Variant> values;
+    std::optional<Error> error;
+};
+
+// Nothing when the line is no answer to an invoke with `count` arguments: other words, or a
+// word that is no value (or no error number).
+std::optional<Answer> read_answer(const std::string& line, size_t count) {
+    try {
+        const std::vector<std::string> words = split_words(line);
+        Answer answer;
+        if (words.size() == 4 && words[0] == "error") {
+            answer.error = Error(wire::integer(words[1]), wire::text(words[2]), wire::text(words[3]));
+            return answer;
+        }
+        if (words.size() != 2 + count || words[0] != "ok") return std::nullopt;
+        for (size_t i = 1; i < words.size(); ++i) answer.values.push_back(parse_literal(words[i], Escapes::Full));
+        return answer;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -61,18 +86,16 @@ void RemoteDispatch::load_type_info() {
 Variant RemoteDispatch::invoke(DispId id, InvokeKind kind, std::span<Variant> args) {
     std::string line = "invoke " + std::to_string(id) + " " + wire::kind_word(kind);
     for (const Variant& a : args) line += " " + wire::literal(a);
-    const std::vector<std::string> words = split_words(request(line));
-    if (words.at(0) == "error" && words.size() == 4)
-        throw Error(wire::integer(words[1]), wire::text(words[2]), wire::text(words[3]));
-    if (words.at(0) != "ok" || words.size() != 2 + args.size()) unavailable();
+    const std::optional<Answer> answer = read_answer(request(line), args.size());
+    if (!answer) unavailable();  // a server that answers no answer is as good as gone
+    if (answer->error) throw *answer->error;
     const MemberInfo* member = info_.find_member(id);
     for (size_t i = 0; i < args.size(); ++i) {
         if (!member || i >= member->params.size() || !member->params[i].by_ref) continue;
-        const Variant answered = parse_literal(words[2 + i], Escapes::Full);
-        if (args[i].is_by_ref()) args[i].set_referenced(answered);
-        else args[i] = answered;
+        if (args[i].is_by_ref()) args[i].set_referenced(answer->values[1 + i]);
+        else args[i] = answer->values[1 + i];
     }
-    return parse_literal(words[1], Escapes::Full);
+    return answer->values[0];
 }
 
 std::string RemoteDispatch::request(const std::string& line) {

@@ -26,7 +26,7 @@ public:
     void load_type_info();
 
     const TypeInfo& type_info() const override { return info_; }
-    // Error 462 when the server has gone away.
+    // Error 462 when the server has gone away or answers what is no answer.
     Variant invoke(DispId id, InvokeKind kind, std::span<Variant> args) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "wire.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "automation/error.h"
@@ -51,19 +52,35 @@ std::vector<std::string> type_info_lines(const TypeInfo& info) {
     return lines;
 }
 
+namespace {
+
+// A number of the line that must lie in [0, last]: a kind, a type, flags or a count that is
+// none would be carried on as a value no member has (and flags beyond 31 bits would not read
+// back once written).
+int in_range(const std::string& word, int last, const char* what) {
+    const int value = integer(word);
+    if (value < 0 || value > last) throw std::invalid_argument(std::string("bad ") + what + " " + word);
+    return value;
+}
+
+VarType type_of(const std::string& word) {
+    return static_cast<VarType>(in_range(word, static_cast<int>(VarType::Void), "type"));
+}
+
+}  // namespace
+
 MemberInfo member_from(const std::vector<std::string>& w) {
     if (w.size() < 8) throw std::invalid_argument("short member line");
     MemberInfo m;
-    m.kind = static_cast<MemberKind>(integer(w[1]));
+    m.kind = static_cast<MemberKind>(in_range(w[1], static_cast<int>(MemberKind::Event), "member kind"));
     m.id = integer(w[2]);
-    m.type = static_cast<VarType>(integer(w[3]));
-    m.flags = static_cast<unsigned>(integer(w[4]));
+    m.type = type_of(w[3]);
+    m.flags = static_cast<unsigned>(in_range(w[4], std::numeric_limits<int>::max(), "flags"));
     m.name = text(w[5]);
     m.help = text(w[6]);
-    const size_t count = static_cast<size_t>(integer(w[7]));
+    const size_t count = static_cast<size_t>(in_range(w[7], std::numeric_limits<int>::max(), "parameter count"));
     if (w.size() != 8 + 3 * count) throw std::invalid_argument("bad member line");
-    for (size_t i = 0; i < count; ++i)
-        m.params.push_back({text(w[10 + 3 * i]), static_cast<VarType>(integer(w[8 + 3 * i])), w[9 + 3 * i] == "1"});
+    for (size_t i = 0; i < count; ++i) m.params.push_back({text(w[10 + 3 * i]), type_of(w[8 + 3 * i]), w[9 + 3 * i] == "1"});
     return m;
 }
 
