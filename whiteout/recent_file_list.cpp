@@ -50,6 +50,9 @@ RecentFileList::RecentFileList(std::size_t size, std::string path)
 
 bool RecentFileList::Add(const std::string& file) {
   if (file.empty() || size_ == 0) return true;
+  // A line of the profile cannot hold a line break: written, the name would read back as
+  // another name, or as two.
+  if (file.find_first_of("\r\n") != std::string::npos) return false;
   const std::string full = QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
   std::erase(files_, full);
   files_.insert(files_.begin(), full);
