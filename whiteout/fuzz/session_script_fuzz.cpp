@@ -5,9 +5,9 @@
 // still reads as a page.
 //
 // The run stays inside its own folder and time: a path must be a plain name (no "/", no
-// leading "." or "-"), which then names a file of the run's folder; a wait over 200 ms, the
-// command that prints to the system's default printer (57608) and an echo of an error's words
-// are left out; so are lines after the 64th.
+// leading "." or "-"), which then names a file of the run's folder; a wait over 100 ms or
+// beyond 500 ms in all, the command that prints to the system's default printer (57608) and
+// an echo of an error's words are left out; so are lines after the 64th.
 #include <QApplication>
 #include <QImage>
 
@@ -42,11 +42,14 @@ const std::string& folder() {
 
 // The line as it runs, or nothing when it is left out: a path is a plain name, which then
 // names a file of the run's folder.
-std::optional<std::string> kept(std::string_view line) {
+std::optional<std::string> kept(std::string_view line, int& waited) {
   const std::vector<std::string> w = words_of(line);
   if (w.empty()) return std::string(line);
   if (w[0] == "echo" && line.find("error") != std::string_view::npos) return std::nullopt;  // as the script's errors
-  if (w[0] == "wait" && (w.size() != 2 || w[1].size() > 3 || std::atoi(w[1].c_str()) > 200)) return std::nullopt;
+  if (w[0] == "wait") {
+    const int ms = w.size() == 2 && w[1].size() <= 3 ? std::atoi(w[1].c_str()) : 1000;
+    if (ms > 100 || (waited += ms > 0 ? ms : 0) > 500) return std::nullopt;
+  }
   if (w[0] == "command" && w.size() == 2 && std::atoi(w[1].c_str()) == 57608) return std::nullopt;
   if (w[0] == "snapshot" || w[0] == "print" || w[0] == "answer-file" || w[0] == "answer-print") {
     const size_t start = line.find(w[0]) + w[0].size();
@@ -95,11 +98,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!picture.save(QString::fromStdString(page), "PNG")) std::abort();
 
   std::vector<std::string> lines;
+  int waited = 0;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   while (!text.empty() && lines.size() < 64) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    if (auto runs = kept(line)) lines.push_back(std::move(*runs));
+    if (auto runs = kept(line, waited)) lines.push_back(std::move(*runs));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
