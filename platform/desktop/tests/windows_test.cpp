@@ -256,6 +256,17 @@ TEST_F(WindowsTest, ARequestWithNumbersBeyondItsFieldsIsBad) {
   EXPECT_EQ(handler.messages, (std::vector<std::uint32_t>{273}));
 }
 
+// A request is one short line: one longer than 64 KiB is refused without being read whole, so
+// that a client cannot have the window's program hold whatever it sends.
+TEST_F(WindowsTest, ARequestLineBeyondItsLimitIsRefused) {
+  RecordingHandler handler;
+  RequestServer server(handler);
+  const std::string text(100 * 1024, 'x');
+  EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text), "refused\n");
+  EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text.substr(0, 60 * 1024)), "ok\t1\n");
+  EXPECT_EQ(handler.inserted.size(), 1u);
+}
+
 TEST_F(WindowsTest, RequestsForMissingWindowsFail) {
   PublishedWindow unserved("no server in this process");
   EXPECT_FALSE(send_message(Message{unserved.handle(), kCommandMessage, 1, 0}).has_value());
