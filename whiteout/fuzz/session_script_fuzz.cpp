@@ -6,8 +6,9 @@
 //
 // The run stays inside its own folder and time: a path must be a plain name (no "/", no
 // leading "." or "-"), which then names a file of the run's folder; a wait over 100 ms or
-// beyond 500 ms in all, the command that prints to the system's default printer (57608) and
-// an echo of an error's words are left out; so are lines after the 64th.
+// beyond 500 ms in all, a window larger than 1024 pixels (but beyond 8192, which is refused),
+// snapshots and prints beyond the 8th, the command that prints to the system's default printer
+// (57608) and an echo of an error's words are left out; so are lines after the 64th.
 #include <QApplication>
 #include <QImage>
 
@@ -42,15 +43,28 @@ const std::string& folder() {
 
 // The line as it runs, or nothing when it is left out: a path is a plain name, which then
 // names a file of the run's folder.
-std::optional<std::string> kept(std::string_view line, int& waited) {
+struct Budget {
+  int waited = 0;    // ms
+  int pictures = 0;  // snapshots and prints: tens of milliseconds each
+};
+
+std::optional<std::string> kept(std::string_view line, Budget& budget) {
   const std::vector<std::string> w = words_of(line);
   if (w.empty()) return std::string(line);
+  if ((w[0] == "snapshot" || w[0] == "print") && ++budget.pictures > 8) return std::nullopt;
   if (w[0] == "echo" && line.find("error") != std::string_view::npos) return std::nullopt;  // as the script's errors
   if (w[0] == "wait") {
     const int ms = w.size() == 2 && w[1].size() <= 3 ? std::atoi(w[1].c_str()) : 1000;
-    if (ms > 100 || (waited += ms > 0 ? ms : 0) > 500) return std::nullopt;
+    if (ms > 100 || (budget.waited += ms > 0 ? ms : 0) > 500) return std::nullopt;
   }
   if (w[0] == "command" && w.size() == 2 && std::atoi(w[1].c_str()) == 57608) return std::nullopt;
+  if (w[0] == "resize" && w.size() == 3) {
+    // A large window is allowed, but each snapshot of one takes seconds (8192 x 8192: 5 s).
+    for (size_t i = 1; i < 3; ++i) {
+      const long side = std::atol(w[i].c_str());
+      if (side > 1024 && side <= 8192) return std::nullopt;
+    }
+  }
   if (w[0] == "snapshot" || w[0] == "print" || w[0] == "answer-file" || w[0] == "answer-print") {
     const size_t start = line.find(w[0]) + w[0].size();
     const size_t first = line.find_first_not_of(" \t", start);
@@ -98,12 +112,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!picture.save(QString::fromStdString(page), "PNG")) std::abort();
 
   std::vector<std::string> lines;
-  int waited = 0;
+  Budget budget;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   while (!text.empty() && lines.size() < 64) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
-    if (auto runs = kept(line, waited)) lines.push_back(std::move(*runs));
+    if (auto runs = kept(line, budget)) lines.push_back(std::move(*runs));
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
   }
