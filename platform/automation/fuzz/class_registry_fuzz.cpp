@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   for (const auto& t : libraries) {
-    if (registry.find_type_library(t.ref()) != t) fail("a type library not found by its identifier and version: " + t.id);
+    // The first of two sections of one version is the one found.
+    const auto found = registry.find_type_library(t.ref());
+    if (!found || found->ref() != t.ref()) fail("a type library not found by its identifier and version: " + t.id);
   }
   for (const auto& c : categories) {
     const auto found = registry.find_category(c.id);
