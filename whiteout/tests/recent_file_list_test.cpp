@@ -29,4 +29,16 @@ TEST(RecentFileList, ANameWithALineBreakIsNotKept) {
   EXPECT_EQ(cvnwhite::RecentFileList(4, profile).files(), list.files());
 }
 
+// Nor is one read: a line ending "\r\r\n" left a "\r" on the name, which the profile written
+// back lost, so that the list read back was another.
+TEST(RecentFileList, ANameWithALineBreakIsNotRead) {
+  QTemporaryDir dir;
+  const std::string profile = dir.filePath("cvnwhite.ini").toStdString();
+  std::ofstream(profile, std::ios::binary) << "[Recent File List]\r\nFile1=/srv/docs/a.jpg\r\r\nFile2=/srv/docs/b.jpg\r\n";
+  cvnwhite::RecentFileList list(4, profile);
+  EXPECT_EQ(list.files(), std::vector<std::string>{"/srv/docs/b.jpg"});
+  ASSERT_TRUE(list.Add("/srv/docs/c.jpg"));
+  EXPECT_EQ(cvnwhite::RecentFileList(4, profile).files(), list.files());
+}
+
 }  // namespace

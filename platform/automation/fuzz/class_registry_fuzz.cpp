@@ -4,7 +4,9 @@
 // categories found the same way. Then a class and a type library of the target's own are
 // registered into it: the file written holds every class it held before (but those the new
 // class replaces), every type library and category, with the same values, plus the new ones;
-// and once they are unregistered again the registry reads as before.
+// and once they are unregistered again the registry reads as before (without any section of
+// the new type library's version, which unregistering removes, however many there were).
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -96,7 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ClassEntry& e : before) {
     if (e.clsid != kOwn.clsid && !automation::names_equal(e.prog_id, kOwn.prog_id)) kept.push_back(e);
   }
-  std::vector<automation::TypeLibraryEntry> libraries_kept;
+  // Registering the target's type library replaces the (first) section of its version, or
+  // adds one; unregistering it removes every section of that version and no other.
+  std::vector<automation::TypeLibraryEntry> libraries_registered = libraries, libraries_kept;
+  const auto own_version = std::find_if(libraries_registered.begin(), libraries_registered.end(),
+                                        [](const auto& t) { return t.ref() == kOwnLibrary.ref(); });
+  if (own_version != libraries_registered.end()) *own_version = kOwnLibrary;
+  else libraries_registered.push_back(kOwnLibrary);
   for (const auto& t : libraries) {
     if (t.ref() != kOwnLibrary.ref()) libraries_kept.push_back(t);
   }
@@ -111,12 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const std::runtime_error& e) {
     fail(std::string("the registry written does not read: ") + e.what());
   }
-  std::vector<automation::TypeLibraryEntry> other_libraries;
-  for (const auto& t : libraries_after) {
-    if (t != kOwnLibrary) other_libraries.push_back(t);
-  }
   if (registry.find_type_library(kOwnLibrary.ref()) != kOwnLibrary) fail("the type library registered is not found");
-  if (other_libraries != libraries_kept) fail("type libraries changed by registering another");
+  if (libraries_after != libraries_registered) fail("type libraries changed by registering another");
   std::vector<ClassEntry> others;
   size_t own = 0;
   for (const ClassEntry& e : after) {
