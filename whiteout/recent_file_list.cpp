@@ -40,7 +40,9 @@ RecentFileList::RecentFileList(std::size_t size, std::string path)
     const std::string digits = line.substr(4, equals - 4);
     if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 3) continue;
     const std::string file = line.substr(equals + 1);
-    if (!file.empty()) numbered.emplace_back(std::stoi(digits), file);
+    // A name with a line break left (a line ending "\r\r\n") is none that Add keeps, and
+    // written back it would read as another.
+    if (!file.empty() && file.find('\r') == std::string::npos) numbered.emplace_back(std::stoi(digits), file);
   }
   std::sort(numbered.begin(), numbered.end());
   for (auto& [n, file] : numbered) {
@@ -50,6 +52,9 @@ RecentFileList::RecentFileList(std::size_t size, std::string path)
 
 bool RecentFileList::Add(const std::string& file) {
   if (file.empty() || size_ == 0) return true;
+  // A line of the profile cannot hold a line break: written, the name would read back as
+  // another name, or as two.
+  if (file.find_first_of("\r\n") != std::string::npos) return false;
   const std::string full = QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString();
   std::erase(files_, full);
   files_.insert(files_.begin(), full);

@@ -15,7 +15,8 @@ class RecentFileList {
   explicit RecentFileList(std::size_t size, std::string path = {});
 
   // Puts the file first (once); the oldest beyond the size go. False when the profile could not
-  // be written (the list in memory is changed all the same).
+  // be written (the list in memory is changed all the same), and for a name with a line break,
+  // which the profile cannot hold (the list stays as it was).
   bool Add(const std::string& file);
   const std::vector<std::string>& files() const { return files_; }
   const std::string& path() const { return path_; }

@@ -140,7 +140,10 @@ std::string SessionScript::RunLine(const std::vector<std::string>& w) {
     return {};
   }
   if (name == "resize") {
-    if (!ints(2, v) || v[0] <= 0 || v[1] <= 0) return "resize W H";
+    // Beyond any screen; the window's picture at that size still fits in memory (at 30000 x
+    // 30000 it took 3.6 GB).
+    constexpr int kLargest = 8192;
+    if (!ints(2, v) || v[0] <= 0 || v[1] <= 0 || v[0] > kLargest || v[1] > kLargest) return "resize W H (1 to 8192)";
     app_.main_frame().showNormal();
     app_.main_frame().resize(v[0], v[1]);
     return {};

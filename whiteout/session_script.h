@@ -5,7 +5,7 @@
 //   drag X1 Y1 X2 Y2        press at X1,Y1 in the view, move, release at X2,Y2
 //   command ID              a menu, button or key command by id (only when enabled)
 //   scroll X Y              the view's scroll position
-//   resize W H              the window, restored from maximised, at that size
+//   resize W H              the window, restored from maximised, at that size (1 to 8192)
 //   answer-messagebox N     the next message box's answer (1 OK, 2 Cancel, 6 Yes, 7 No)
 //   answer-file PATH|cancel the next file dialog's answer
 //   answer-print PDF|cancel the next print dialog's answer: a PDF file to print into

@@ -44,7 +44,8 @@ std::optional<HookState> read_file(const fs::path& file) {
     if (key == "end") ended = true;
     if (!ok) return std::nullopt;
   }
-  if (!ended || state.hook == 0) return std::nullopt;
+  // The file is named after its hook: one that tells of another hook is no state of either.
+  if (!ended || state.hook == 0 || file.filename() != std::to_string(state.hook) + ".state") return std::nullopt;
   return state;
 }
 

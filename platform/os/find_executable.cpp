@@ -45,11 +45,14 @@ std::optional<std::string> key_file_value(const std::string& path, std::string_v
   return std::nullopt;
 }
 
+// The readable desktop file of the id; an id that would name another file (a "/", a NUL that
+// ends the path early) or a folder (".", "..") names none.
 std::optional<std::string> installed_desktop_file(const std::string& desktop_id) {
-  if (desktop_id.empty() || desktop_id.find('/') != std::string::npos) return std::nullopt;
+  if (desktop_id.empty() || desktop_id.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return std::nullopt;
   for (const std::string& folder : xdg::data_folders()) {
     std::string path = folder + "/applications/" + desktop_id;
-    if (::access(path.c_str(), R_OK) == 0) return path;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), R_OK) == 0) return path;
   }
   return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "mime_lookup.h"
 #include "xdg_paths.h"
 
 namespace os {
@@ -55,11 +56,11 @@ std::string from_shared_database(const std::string& name) {
 }
 
 // mime.types lines are "type ext ext ...".
-std::string from_extension_table(const std::string& name) {
+std::string from_extension_table(const std::string& name, const std::string& table) {
   auto dot = name.find_last_of('.');
   if (dot == std::string::npos || dot + 1 == name.size()) return {};
   std::string extension = lower(name.substr(dot + 1));
-  for (const std::string& line : xdg::read_lines("/etc/mime.types")) {
+  for (const std::string& line : xdg::read_lines(table)) {
     if (line.empty() || line.front() == '#') continue;
     std::stringstream words(line);
     std::string type, word;
@@ -73,11 +74,13 @@ std::string from_extension_table(const std::string& name) {
 
 }  // namespace
 
-std::string mime_type_of(const std::string& file_name) {
+std::string detail::mime_type_of(const std::string& file_name, const std::string& extension_table) {
   std::string name = base_name(file_name);
   if (name.empty()) return {};
   std::string type = from_shared_database(name);
-  return type.empty() ? from_extension_table(name) : type;
+  return type.empty() ? from_extension_table(name, extension_table) : type;
 }
+
+std::string mime_type_of(const std::string& file_name) { return detail::mime_type_of(file_name, "/etc/mime.types"); }
 
 }  // namespace os

@@ -89,6 +89,18 @@ TEST_F(Program, AScriptedSessionWhitensSnapshotsAndSavesThePage) {
   EXPECT_GT(hatch, 1000) << "the hatched background beside the page";
 }
 
+// A script that asks for a window beyond any screen is refused at that line: its picture would
+// not fit in memory (30000 x 30000 took 3.6 GB offscreen).
+TEST_F(Program, AScriptedWindowBeyondAnyScreenIsRefused) {
+  const std::string page = dir_ / "page.png";
+  WritePng(page, 40, 30);
+  const std::string script = dir_ / "session.txt";
+  std::ofstream(script) << "resize 8192 600\nresize 600 9000\necho not reached\n";
+  const RunResult run = RunProgram({QString::fromStdString(page), "--script", QString::fromStdString(script)});
+  EXPECT_EQ(run.exit_code, 1) << run.out << run.err;
+  EXPECT_EQ(run.out, "error: line 2: resize W H (1 to 8192)\n");
+}
+
 TEST_F(Program, TheInstallerRegistersTheAutomationClassAndOpenPictureAlwaysGivesZero) {
   const std::string registry_file = dir_ / "registry.ini";
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <stdexcept>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -117,7 +118,12 @@ void EmbeddingChannel::read_ready() {
     }
     input_.append(chunk, static_cast<size_t>(n));
     for (size_t newline; fd_ >= 0 && (newline = input_.find('\n')) != std::string::npos;) {
-        const Words words = split_words(std::string_view(input_).substr(0, newline));
+        Words words;
+        try {
+            words = split_words(std::string_view(input_).substr(0, newline));
+        } catch (const std::invalid_argument&) {
+            // A line with an unterminated quote carries no message; the lines after it do.
+        }
         input_.erase(0, newline + 1);
         if (words.empty()) continue;
         if (on_message_) on_message_(words);

@@ -1,18 +1,14 @@
 #include "automation/local_server.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 #include <QSocketNotifier>
@@ -20,45 +16,22 @@
 #include "automation/embedding_channel.h"
 #include "automation/error.h"
 #include "automation/literal.h"
+#include "remote_dispatch.h"
+#include "wire.h"
 
 extern char** environ;
 
 namespace automation {
 namespace {
 
-// The wire, one line each way:
-//   typeinfo                       -> interface "NAME" "EVENTS" / member ... / end
-//   invoke ID KIND ARG...          -> ok RESULT ARG... | error NUMBER "TEXT" "SOURCE"
-//   release                        (no answer; the server goes away)
-// Values are literals; arguments come back so that out arguments reach the caller.
 constexpr const char* kFdVariable = "CORVANE_AUTOMATION_FD";
 constexpr int kChildFd = 3;
 
-const char* kind_word(InvokeKind kind) {
-    switch (kind) {
-    case InvokeKind::Method: return "method";
-    case InvokeKind::PropertyGet: return "get";
-    case InvokeKind::PropertyPut: return "put";
-    }
-    return "method";
-}
-
-InvokeKind kind_of(const std::string& word) {
-    if (word == "get") return InvokeKind::PropertyGet;
-    if (word == "put") return InvokeKind::PropertyPut;
-    if (word == "method") return InvokeKind::Method;
-    throw std::invalid_argument("bad invoke kind " + word);
-}
-
-std::string literal(const Variant& value) {
-    if (value.deref().type() == VarType::Dispatch) throw Error(ErrorCode::TypeMismatch);
-    return format_literal(value);
-}
-
-std::string quoted(const std::string& text) { return format_literal(Variant(text)); }
-
-int integer(const std::string& word) { return parse_literal(word, Escapes::Full).to_i4(); }
-std::string text(const std::string& word) { return parse_literal(word, Escapes::Full).to_string(); }
+using wire::integer;
+using wire::kind_of;
+using wire::literal;
+using wire::quoted;
+using wire::type_info_lines;
 
 bool write_all(int fd, const std::string& data) {
     size_t sent = 0;
@@ -70,117 +43,6 @@ bool write_all(int fd, const std::string& data) {
     }
     return true;
 }
-
-std::vector<std::string> type_info_lines(const TypeInfo& info) {
-    std::vector<std::string> lines{"interface " + quoted(info.name()) + " " + quoted(info.event_interface_name())};
-    for (const auto* list : {&info.members(), &info.events()}) {
-        for (const MemberInfo& m : *list) {
-            std::string line = "member " + std::to_string(static_cast<int>(m.kind)) + " " +
-                               std::to_string(m.id) + " " + std::to_string(static_cast<int>(m.type)) +
-                               " " + std::to_string(m.flags) + " " + quoted(m.name) + " " +
-                               quoted(m.help) + " " + std::to_string(m.params.size());
-            for (const ParamInfo& p : m.params)
-                line += " " + std::to_string(static_cast<int>(p.type)) + " " + (p.by_ref ? "1" : "0") +
-                        " " + quoted(p.name);
-            lines.push_back(line);
-        }
-    }
-    lines.push_back("end");
-    return lines;
-}
-
-MemberInfo member_from(const std::vector<std::string>& w) {
-    if (w.size() < 8) throw std::invalid_argument("short member line");
-    MemberInfo m;
-    m.kind = static_cast<MemberKind>(integer(w[1]));
-    m.id = integer(w[2]);
-    m.type = static_cast<VarType>(integer(w[3]));
-    m.flags = static_cast<unsigned>(integer(w[4]));
-    m.name = text(w[5]);
-    m.help = text(w[6]);
-    const size_t count = static_cast<size_t>(integer(w[7]));
-    if (w.size() != 8 + 3 * count) throw std::invalid_argument("bad member line");
-    for (size_t i = 0; i < count; ++i)
-        m.params.push_back({text(w[10 + 3 * i]), static_cast<VarType>(integer(w[8 + 3 * i])), w[9 + 3 * i] == "1"});
-    return m;
-}
-
-[[noreturn]] void unavailable() {
-    throw Error(kServerUnavailable, "The remote server machine does not exist or is unavailable");
-}
-
-// The caller's side: every invoke is a request and its answer.
-class RemoteDispatch : public Dispatch {
-public:
-    RemoteDispatch(pid_t pid, int fd) : pid_(pid), fd_(fd) {}
-    ~RemoteDispatch() override {
-        write_all(fd_, "release\n");
-        ::close(fd_);
-        // The server ends once it sees the release; one that hangs is stopped.
-        for (int i = 0; i < 250; ++i) {
-            if (::waitpid(pid_, nullptr, WNOHANG) != 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
-
-    void load_type_info() {
-        std::vector<std::string> words = request("typeinfo");
-        if (words.size() != 3 || words[0] != "interface") throw std::invalid_argument("no interface");
-        info_ = TypeInfo(text(words[1]), text(words[2]));
-        while ((words = split_words(read_line())).at(0) != "end") {
-            if (words[0] != "member") throw std::invalid_argument("bad type information");
-            info_.add(member_from(words));
-        }
-    }
-
-    const TypeInfo& type_info() const override { return info_; }
-
-    Variant invoke(DispId id, InvokeKind kind, std::span<Variant> args) override {
-        std::string line = "invoke " + std::to_string(id) + " " + kind_word(kind);
-        for (const Variant& a : args) line += " " + literal(a);
-        const std::vector<std::string> words = request(line);
-        if (words.at(0) == "error" && words.size() == 4)
-            throw Error(integer(words[1]), text(words[2]), text(words[3]));
-        if (words.at(0) != "ok" || words.size() != 2 + args.size()) unavailable();
-        const MemberInfo* member = info_.find_member(id);
-        for (size_t i = 0; i < args.size(); ++i) {
-            if (!member || i >= member->params.size() || !member->params[i].by_ref) continue;
-            const Variant answered = parse_literal(words[2 + i], Escapes::Full);
-            if (args[i].is_by_ref()) args[i].set_referenced(answered);
-            else args[i] = answered;
-        }
-        return parse_literal(words[1], Escapes::Full);
-    }
-
-private:
-    std::vector<std::string> request(const std::string& line) {
-        if (!write_all(fd_, line + "\n")) unavailable();
-        return split_words(read_line());
-    }
-
-    std::string read_line() {
-        for (;;) {
-            const size_t newline = buffer_.find('\n');
-            if (newline != std::string::npos) {
-                std::string line = buffer_.substr(0, newline);
-                buffer_.erase(0, newline + 1);
-                return line;
-            }
-            char chunk[4096];
-            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) unavailable();
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
-    }
-
-    pid_t pid_;
-    int fd_;
-    TypeInfo info_;
-    std::string buffer_;
-};
 
 [[noreturn]] void cannot_start(const ClassEntry& entry, const std::string& why) {
     throw Error(ErrorCode::CannotCreateObject,

@@ -41,6 +41,23 @@ TEST(EmbeddingChannel, MessagesTravelWholeBothWaysAndTextsKeepTheirBlanksAndQuot
     EXPECT_EQ(EmbeddingChannel::text_of(at_b[1][2]), "&Undo\tCtrl+Z");
 }
 
+// A line of the peer's that does not split into words (an unterminated quote) is no message:
+// the channel stays open and the lines after it arrive.
+TEST(EmbeddingChannel, ALineThatDoesNotSplitIsSkippedAndTheNextArrive) {
+    Pair pair;
+    std::vector<Words> got;
+    bool closed = false;
+    EmbeddingChannel channel(pair.fds[0], [&](const Words& w) { got.push_back(w); }, [&] { closed = true; });
+    const std::string bytes = "key 1 2 \"unterminated\nactivated 300 200\n";
+    ASSERT_EQ(::write(pair.fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    const auto answered = channel.wait_for("activated", 5000);
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_EQ(got, (std::vector<Words>{{"activated", "300", "200"}}));
+    EXPECT_TRUE(channel.connected());
+    EXPECT_FALSE(closed);
+    ::close(pair.fds[1]);
+}
+
 TEST(EmbeddingChannel, APeerThatDoesNotReadNeverBlocksAndOnlyOldPicturesAreDropped) {
     Pair pair;
     EmbeddingChannel sender(pair.fds[0], nullptr, nullptr);

@@ -1,7 +1,10 @@
 // Objects served by a program: each is a process of its own, started through the registry.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "automation/class_loader.h"
 #include "automation/error.h"
@@ -77,6 +80,68 @@ TEST_F(LocalServerTest, AServerThatDiesRaises462AndOneThatCannotStart429) {
             FAIL() << name;
         } catch (const Error& e) {
             EXPECT_EQ(e.number(), 429) << name << ": " << e.description();
+        }
+    }
+}
+
+// A server program of a few shell lines on descriptor 3: it reads each request and writes the
+// next of its answers (the first, to "typeinfo", of several lines).
+std::filesystem::path write_server(const TempDir& dir, const std::string& name, const std::vector<std::string>& answers) {
+    const std::filesystem::path path = dir / name;
+    std::ofstream script(path);
+    script << "#!/bin/sh\nexec 0<&3 1>&3\n";
+    for (const std::string& answer : answers) script << "read -r request\nprintf '%s\\n' '" << answer << "'\n";
+    script << "read -r request\n";
+    script.close();
+    ::chmod(path.c_str(), 0755);
+    return path;
+}
+
+// An answer the caller cannot read raises 462, as a server gone away does, never an exception
+// of another kind that callers catching automation errors would miss; the next answer reads.
+TEST_F(LocalServerTest, AnAnswerThatIsNoAnswerRaises462) {
+    const std::vector<std::string> no_answers = {"", "ok \"unterminated", "ok nope", "error x \"t\" \"s\"", "ok 1 2"};
+    std::vector<std::string> answers = {"interface \"_DScripted\" \"\"\nmember 1 1 4 0 \"Value\" \"\" 0\nend"};
+    answers.insert(answers.end(), no_answers.begin(), no_answers.end());
+    answers.push_back("ok 5");
+    registry_.register_class({"{D6D3AFA7-0000-43E3-BD6A-000000000003}", "Corvane.Scripted.1", "", {},
+                              write_server(dir_, "scripted", answers)});
+    auto object = create_object(registry_, "Corvane.Scripted.1");
+    for (const std::string& answer : no_answers) {
+        try {
+            object->get("Value");
+            ADD_FAILURE() << "read: " << answer;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), kServerUnavailable) << answer;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "another exception for " << answer << ": " << e.what();
+        }
+    }
+    EXPECT_EQ(object->get("Value"), Variant(5));
+}
+
+// Type information whose member kind, type, flags or parameter count is no such value is no
+// type information: the object is not made (429), rather than made with members of kinds and
+// types that do not exist (a type of 300 was kept as 44, flags of -1 did not read back).
+TEST_F(LocalServerTest, TypeInformationWithNumbersThatAreNoKindOrTypeIsRefused) {
+    const char* members[] = {
+        "member 7 1 4 0 \"Value\" \"\" 0",
+        "member 1 1 300 0 \"Value\" \"\" 0",
+        "member 0 1 4 0 \"Go\" \"\" 1 12 0 \"p\"",
+        "member 1 1 4 -1 \"Value\" \"\" 0",
+        "member 0 1 4 0 \"Go\" \"\" -1",
+    };
+    int n = 0;
+    for (const char* member : members) {
+        const std::string prog_id = "Corvane.BadType" + std::to_string(++n) + ".1";
+        registry_.register_class({"{D6D3AFA7-0000-43E3-BD6A-00000000001" + std::to_string(n) + "}", prog_id, "", {},
+                                  write_server(dir_, "bad" + std::to_string(n),
+                                               {"interface \"_DBad\" \"\"\n" + std::string(member) + "\nend"})});
+        try {
+            create_object(registry_, prog_id);
+            ADD_FAILURE() << "made with " << member;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 429) << member;
         }
     }
 }

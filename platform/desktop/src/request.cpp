@@ -41,33 +41,33 @@ std::optional<Request> decode_request(const std::string& line) {
   if (!window) return std::nullopt;
   request.message.window = *window;
   if (fields[0] == "insert" && fields.size() == 8) {
-    const auto submenu = to_signed(fields[2]);
-    const auto position = to_signed(fields[3]);
-    const auto id = to_unsigned(fields[4]);
+    const auto submenu = to_number<int>(fields[2]);
+    const auto position = to_number<int>(fields[3]);
+    const auto id = to_number<std::uint32_t>(fields[4]);
     if (!submenu || !position || !id) return std::nullopt;
     request.kind = Request::Kind::InsertMenuItem;
-    request.submenu = static_cast<int>(*submenu);
-    request.position = static_cast<int>(*position);
-    request.item.id = static_cast<std::uint32_t>(*id);
+    request.submenu = *submenu;
+    request.position = *position;
+    request.item.id = *id;
     request.item.checked = fields[5] == "1";
     request.item.separator = fields[6] == "1";
     request.item.text = fields[7];
     return request;
   }
   if (fields[0] == "choose" && fields.size() == 3) {
-    const auto command = to_unsigned(fields[2]);
+    const auto command = to_number<std::uint32_t>(fields[2]);
     if (!command) return std::nullopt;
     request.kind = Request::Kind::ChooseMenuCommand;
-    request.command = static_cast<std::uint32_t>(*command);
+    request.command = *command;
     return request;
   }
   if (fields[0] == "message" && fields.size() == 5) {
-    const auto message = to_unsigned(fields[2]);
+    const auto message = to_number<std::uint32_t>(fields[2]);
     const auto wparam = to_unsigned(fields[3]);
     const auto lparam = to_signed(fields[4]);
     if (!message || !wparam || !lparam) return std::nullopt;
     request.kind = Request::Kind::Message;
-    request.message.message = static_cast<std::uint32_t>(*message);
+    request.message.message = *message;
     request.message.wparam = *wparam;
     request.message.lparam = *lparam;
     return request;

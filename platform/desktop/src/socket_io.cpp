@@ -81,7 +81,11 @@ std::optional<std::string> read_line(int fd, std::chrono::milliseconds timeout) 
     if (n < 0) return std::nullopt;
     if (n == 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
     line.append(buffer, static_cast<std::size_t>(n));
-    if (const std::size_t end = line.find('\n'); end != std::string::npos) return line.substr(0, end);
+    if (const std::size_t end = line.find('\n'); end != std::string::npos) {
+      if (end > kLongestLine) return std::nullopt;
+      return line.substr(0, end);
+    }
+    if (line.size() > kLongestLine) return std::nullopt;
   }
 }
 

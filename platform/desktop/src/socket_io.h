@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,8 +14,13 @@ int connect_to(const std::filesystem::path& path);
 // A listening socket bound to the path (a stale socket file there is replaced); -1 on failure.
 int listen_at(const std::filesystem::path& path);
 
+// The longest line read: requests and answers are short lines, and a peer that sends more is
+// not held in memory.
+inline constexpr std::size_t kLongestLine = 64 * 1024;
+
 bool write_line(int fd, const std::string& line);
-// Up to the first line break or the end; nothing when the time runs out first.
+// Up to the first line break or the end; nothing when the time runs out first or the line is
+// longer than kLongestLine.
 std::optional<std::string> read_line(int fd, std::chrono::milliseconds timeout);
 
 }  // namespace desktop::detail

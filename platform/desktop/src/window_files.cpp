@@ -49,7 +49,9 @@ std::vector<WindowRecord> live_windows() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(session_subfolder("windows"), error)) {
     if (entry.path().extension() != kSuffix) continue;
-    if (auto record = read_live(entry.path())) windows.push_back(std::move(*record));
+    // Only a record under its own handle's name is that window (as live_window reads it).
+    auto record = read_live(entry.path());
+    if (record && entry.path().stem() == std::to_string(record->handle)) windows.push_back(std::move(*record));
   }
   return windows;
 }

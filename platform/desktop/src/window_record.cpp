@@ -48,14 +48,14 @@ std::string format_window_record(const WindowRecord& record) {
 std::optional<WindowRecord> parse_window_record(const std::string& text) {
   WindowRecord record;
   bool ended = false;
-  bool has_handle = false;
   for (const auto& [key, value] : detail::key_values(text)) {
     const auto number = to_unsigned(value);
     if (key == "handle" && number) {
       record.handle = *number;
-      has_handle = true;
     } else if (key == "pid" && number) {
-      record.pid = static_cast<pid_t>(*number);
+      const auto pid = detail::to_number<pid_t>(value);
+      if (!pid) return std::nullopt;  // no process has that id
+      record.pid = *pid;
     } else if (key == "started" && number) {
       record.process_started = *number;
     } else if (key == "parent" && number) {
@@ -73,8 +73,10 @@ std::optional<WindowRecord> parse_window_record(const std::string& text) {
     } else if (key == "item") {
       const auto fields = detail::split_fields(value);
       if (record.menus.empty() || fields.size() != 3) return std::nullopt;
+      const auto id = detail::to_number<std::uint32_t>(fields[0]);
+      if (!id) return std::nullopt;  // no command has that id
       MenuItem item;
-      item.id = static_cast<std::uint32_t>(to_unsigned(fields[0]).value_or(0));
+      item.id = *id;
       item.separator = fields[1] == "s";
       item.checked = fields[1] == "c";
       item.text = fields[2];
@@ -83,7 +85,8 @@ std::optional<WindowRecord> parse_window_record(const std::string& text) {
       ended = true;
     }
   }
-  if (!ended || !has_handle || record.pid <= 0) return std::nullopt;
+  // Handle 0 is no window.
+  if (!ended || record.handle == 0 || record.pid <= 0) return std::nullopt;
   return record;
 }
 

@@ -2,13 +2,17 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -170,6 +174,97 @@ TEST_F(WindowsTest, RequestsReachTheOwningProgram) {
   ASSERT_TRUE(wait_readable(server.socket()));
   server.serve_pending();
   EXPECT_EQ(handler.messages, (std::vector<std::uint32_t>{kCommandMessage, kCloseMessage}));
+}
+
+// A record's numbers are the numbers its lines give: one beyond what its field holds would be cut
+// to another process or command, so the record is refused; so is one of handle 0 (no window).
+TEST_F(WindowsTest, ARecordWithNumbersBeyondItsFieldsIsRefused) {
+  const std::string tail = "title=t\nmenubar=1\nmenu=File\n";
+  struct Case {
+    std::string text;
+    bool reads;
+  } cases[] = {
+      {"handle=5\npid=4242\n" + tail + "item=2805\t-\tSave\nend=1\n", true},
+      {"handle=5\npid=4294971538\n" + tail + "end=1\n", false},  // 4242 + 2^32
+      {"handle=5\npid=2147483648\n" + tail + "end=1\n", false},
+      {"handle=5\npid=4242\n" + tail + "item=4294970101\t-\tSave\nend=1\n", false},  // 2805 + 2^32
+      {"handle=5\npid=4242\n" + tail + "item=\t-\tSave\nend=1\n", false},
+      {"handle=0\npid=4242\n" + tail + "end=1\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto record = parse_window_record(c.text);
+    ASSERT_EQ(record.has_value(), c.reads);
+    if (!record) continue;
+    EXPECT_EQ(record->pid, 4242);
+    EXPECT_EQ(record->menus.at(0).items.at(0).id, 2805u);
+  }
+}
+
+// A window's record read under another handle's name is not listed: every listed window is one
+// that is_window and the other functions find.
+TEST_F(WindowsTest, OnlyARecordUnderItsOwnHandleIsListed) {
+  PublishedWindow window("w");
+  WindowRecord copy = window.record();
+  ASSERT_TRUE(os::write_whole_file((desktop::session_subfolder("windows") / "77.window").string(),
+                                   format_window_record(copy)));
+  copy.handle = 0;
+  copy.title = "handle 0";
+  ASSERT_TRUE(os::write_whole_file((desktop::session_subfolder("windows") / "0.window").string(),
+                                   format_window_record(copy)));
+  EXPECT_EQ(top_level_windows(), (std::vector<WindowHandle>{window.handle()}));
+  EXPECT_FALSE(is_window(77));
+  EXPECT_FALSE(is_window(0));
+}
+
+// One request line written to the program's socket as another program would; its answer.
+std::string raw_request(RequestServer& server, const std::string& line) {
+  const std::string path = (session_folder() / ("process-" + std::to_string(::getpid()) + ".socket")).string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  const std::string text = line + "\n";
+  EXPECT_EQ(::send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+  server.serve_pending();
+  std::string answer;
+  char buffer[256];
+  for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+  ::close(fd);
+  return answer;
+}
+
+// A request's numbers are those of its line: one beyond what its field holds would be cut to
+// another menu (4294967295 to the menu bar's -1), position or command, so it is refused unread.
+TEST_F(WindowsTest, ARequestWithNumbersBeyondItsFieldsIsBad) {
+  RecordingHandler handler;
+  RequestServer server(handler);
+  EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\tSave"), "ok\t1\n");
+  EXPECT_EQ(raw_request(server, "choose\t5\t2805"), "ok\t1\n");
+  EXPECT_EQ(raw_request(server, "message\t5\t273\t21\t-1"), "ok\t42\n");
+  const char* bad[] = {
+      "insert\t5\t4294967295\t3\t2805\t0\t0\tSave",  // submenu
+      "insert\t5\t0\t4294967299\t2805\t0\t0\tSave",  // position
+      "insert\t5\t0\t3\t4294970101\t0\t0\tSave",     // id
+      "choose\t5\t4294970101",
+      "message\t5\t4294967569\t21\t0",
+  };
+  for (const char* line : bad) EXPECT_EQ(raw_request(server, line), "bad request\n") << line;
+  EXPECT_EQ(handler.inserted, (std::vector<std::string>{"Save@0:3"}));
+  EXPECT_EQ(handler.chosen, (std::vector<std::uint32_t>{2805}));
+  EXPECT_EQ(handler.messages, (std::vector<std::uint32_t>{273}));
+}
+
+// A request is one short line: one longer than 64 KiB is refused without being read whole, so
+// that a client cannot have the window's program hold whatever it sends.
+TEST_F(WindowsTest, ARequestLineBeyondItsLimitIsRefused) {
+  RecordingHandler handler;
+  RequestServer server(handler);
+  const std::string text(100 * 1024, 'x');
+  EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text), "refused\n");
+  EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text.substr(0, 60 * 1024)), "ok\t1\n");
+  EXPECT_EQ(handler.inserted.size(), 1u);
 }
 
 TEST_F(WindowsTest, RequestsForMissingWindowsFail) {

@@ -146,4 +146,16 @@ TEST_F(FindExecutableTest, FindsTheDefaultApplicationsProgramOnPath) {
   }
 }
 
+// An id names an installed application only when it names a desktop file: ".", ".." and an id
+// holding a NUL byte (whose path ends at the NUL) named the applications folder itself, which
+// then hid the application listed after them.
+TEST_F(FindExecutableTest, AnIdThatNamesNoDesktopFileIsNoApplication) {
+  write_text(root / "config/mimeapps.list",
+             std::string("[Default Applications]\napplication/x-corvane-dots=.;..;pageview.desktop\n"
+                         "application/x-corvane-nul=") +
+                 std::string(1, '\0') + "x;pageview.desktop" + std::string(1, '\0') + "junk;pageview.desktop\n");
+  EXPECT_EQ(os::default_application("application/x-corvane-dots"), "pageview.desktop");
+  EXPECT_EQ(os::default_application("application/x-corvane-nul"), "pageview.desktop");
+}
+
 }  // namespace
