@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# scripts/pg-start in a folder where someone may have planted links or folders of their own:
-# what it did not make keeps its owner, mode and contents, and the cluster starts only in a
-# folder of its own. Exit 77 (skipped) without PostgreSQL 15.
-#   scripts/tests/pg_start_test.sh
+# scripts/pg-start and scripts/pg-stop in a folder where someone may have planted links or
+# folders of their own: what pg-start did not make keeps its owner, mode and contents, the
+# cluster starts only in a folder of its own, and pg-stop stops no cluster through a link.
+# Exit 77 (skipped) without PostgreSQL 15.
+#   scripts/tests/pg_scripts_test.sh
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=${CORVANE_PG_BIN:-/usr/lib/postgresql/15/bin}
 [[ -x $bin/pg_ctl ]] || { echo "skipped: PostgreSQL 15 is not installed"; exit 77; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-pg-start-test.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-pg-scripts-test.XXXXXX")
+as_server=()
+[[ $(id -u) -eq 0 ]] && as_server=(runuser -u postgres --)
 chmod 0755 "$work"  # the postgres user reaches the folders below it
 failures=0
 cleanup() {
@@ -102,9 +105,21 @@ if start started; then
     fail "started: the password file is $(stat -c '%U %a' "$work/started/password")"
   # Run again on the running cluster: nothing is refused, nothing changes.
   start started || fail "started: a second run failed: $(cat "$work/started.out")"
+
+  # pg-stop through a link to the running cluster's folder, or to its data, stops nothing.
+  running() { (cd / && "${as_server[@]}" "$bin/pg_ctl" -D "$work/started/data" status >/dev/null 2>&1); }
+  ln -s "$work/started" "$work/stop-link"
+  mkdir "$work/stop-data-link"
+  ln -s "$work/started/data" "$work/stop-data-link/data"
+  for name in stop-link stop-data-link; do
+    if CORVANE_PG_DIR=$work/$name bash "$root/scripts/pg-stop" >"$work/$name.out" 2>&1; then
+      fail "$name: pg-stop ran through the link: $(cat "$work/$name.out")"
+    fi
+    running || fail "$name: the cluster was stopped through the link"
+  done
 else
   fail "started: pg-start failed in a folder of its own: $(cat "$work/started.out")"
 fi
 
-[[ $failures -eq 0 ]] && echo "pg-start: all cases passed"
+[[ $failures -eq 0 ]] && echo "pg-start, pg-stop: all cases passed"
 exit $((failures > 0))
