@@ -118,8 +118,13 @@ TEST_P(MergeFill, AStoredWindowsPathIsInsertedThroughThePathMap) {
     ASSERT_EQ(Merge(method(), StandardTemplate().string()), cvnword::kMergeDone) << LogText();
     EXPECT_NE(OpenedLetter().main.find("Mapped text"), std::string::npos);
 
-    Execute("UPDATE person SET file = 'T:\\insert.docx'");
-    EXPECT_THROW(Merge(method(), StandardTemplate().string()), automation::Error);
+    // Another drive, or a path that climbs out of the mapped folder to a document beside it.
+    docauto::TemplateBuilder().paragraph("Outside text").save(Path("outside.docx"), docauto::PackageKind::Document);
+    for (const char* file : {"T:\\insert.docx", "S:\\..\\outside.docx", "s:..\\scans\\..\\outside.docx"}) {
+        SCOPED_TRACE(file);
+        Execute(std::string("UPDATE person SET file = '") + file + "'");
+        EXPECT_THROW(Merge(method(), StandardTemplate().string()), automation::Error);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
