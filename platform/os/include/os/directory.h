@@ -26,6 +26,12 @@ int make_directory(const std::string& path);
 int remove_directory(const std::string& path);  // only an empty directory
 int remove_file(const std::string& path);       // a link is removed itself, never its target
 
+// A folder of this user that only this user can reach: each missing folder on the way is made
+// with mode 0700; the folder itself, when it stands already, must be this user's (a link to a
+// folder of this user is followed) and loses the group's and others' rights. 0 or the error
+// number (EPERM: another user's; ENOTDIR: no folder).
+int make_private_folder(const std::string& path);
+
 // A folder held by its descriptor: its entries are listed, opened and removed relative to it,
 // so that a folder of it swapped for a link after it was looked at is never followed.
 class OpenFolder {
