@@ -20,6 +20,7 @@
 #include "automation/embedding_channel.h"
 #include "automation/error.h"
 #include "automation/literal.h"
+#include "wire_descriptor.h"
 
 extern char** environ;
 
@@ -200,14 +201,7 @@ bool LocalServer::started_for_automation(int argc, char** argv) {
     return false;
 }
 
-int LocalServer::automation_fd() {
-    const char* value = std::getenv(kFdVariable);
-    if (!value || !*value) return -1;
-    char* end = nullptr;
-    const long fd = std::strtol(value, &end, 10);
-    if (*end != '\0' || fd < 0 || fd > 1 << 20 || ::fcntl(static_cast<int>(fd), F_GETFD) == -1) return -1;
-    return static_cast<int>(fd);
-}
+int LocalServer::automation_fd() { return detail::wire_descriptor(kFdVariable); }
 
 LocalServer::LocalServer(std::shared_ptr<Dispatch> object, int fd, std::function<void()> released)
     : object_(std::move(object)), fd_(fd), released_(std::move(released)) {

@@ -13,6 +13,10 @@ int connect_to(const std::filesystem::path& path);
 // A listening socket bound to the path (a stale socket file there is replaced); -1 on failure.
 int listen_at(const std::filesystem::path& path);
 
+// Whether the process at the other end of a connected local socket runs as this process's
+// user (its effective user id when it connected, SO_PEERCRED).
+bool peer_is_this_user(int fd);
+
 bool write_line(int fd, const std::string& line);
 // Up to the first line break or the end; nothing when the time runs out first.
 std::optional<std::string> read_line(int fd, std::chrono::milliseconds timeout);
