@@ -184,7 +184,7 @@ TEST_F(TempCleanerTest, AFolderSwappedForALinkWhileItIsCleanedIsNotFollowed) {
   ASSERT_GE(dir_fd, 0);
   write_text(outside / "precious.txt", "x");
   int round = 0;
-  for (; round < 300 && fs::exists(outside / "precious.txt"); ++round) {
+  for (; round < 1000 && fs::exists(outside / "precious.txt"); ++round) {
     std::error_code ignored;
     fs::remove_all(dir + "/tmp_swapped", ignored);
     fs::remove(dir + "/link", ignored);
