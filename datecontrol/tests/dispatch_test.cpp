@@ -285,7 +285,7 @@ TEST_F(DateControl, DesignTimeOnlyPropertiesAgainstRunTime) {
             EXPECT_EQ(e.number(), 380);
             EXPECT_EQ(e.description(), c.text);
         }
-        if (before.type() != VarType::Dispatch) EXPECT_EQ(Ctl().get(c.name), before);
+        if (before.type() != VarType::Dispatch) { EXPECT_EQ(Ctl().get(c.name), before); }
         EXPECT_FALSE(Ctl().IsModified());
 
         m_site.userMode = false;

@@ -97,7 +97,7 @@ TEST_F(DateLayout, ChildrenPlacedByModeOrientationAndLook) {
         ASSERT_TRUE(m_startEdit->HasWindow());
         EXPECT_EQ(InParent(&m_startEdit->edit), c.start);
         EXPECT_EQ(m_endEdit->HasWindow(), c.type == 2);
-        if (c.type == 2) EXPECT_EQ(InParent(&m_endEdit->edit), c.end);
+        if (c.type == 2) { EXPECT_EQ(InParent(&m_endEdit->edit), c.end); }
         CCalendarButton* button = RealButton();
         ASSERT_TRUE(button && button->IsWindow());
         EXPECT_EQ(button->GetDlgCtrlID(), 3);

@@ -150,7 +150,7 @@ TEST_P(LoadEntries, WrongOrRefusedEntriesTakeTheirDefaults) {
     bag.write(c.name, c.stored);
     EXPECT_NO_THROW(Ctl().load(bag));
     EXPECT_EQ(Ctl().get(c.name), c.expected);
-    if (std::string(c.name) != "ControlType") EXPECT_EQ(Ctl().get("ControlType").to_i4(), 2);
+    if (std::string(c.name) != "ControlType") { EXPECT_EQ(Ctl().get("ControlType").to_i4(), 2); }
     EXPECT_FALSE(Ctl().IsModified());
 }
 

@@ -93,7 +93,7 @@ TEST(FillMonthViews, InnerAndLastViewsBlankOrGrayTheirNeighbours) {
   last.FillMonth(in);
   // March's view: the days after the month are blank (not the last view).
   for (const CCalendarDay& d : first.days) {
-    if (d.date > QDate(2026, 3, 31)) EXPECT_FALSE(d.visible);
+    if (d.date > QDate(2026, 3, 31)) { EXPECT_FALSE(d.visible); }
   }
   // April's view: 1 April is a Wednesday; before it blank, after it grayed.
   EXPECT_EQ(last.days[3].date, QDate(2026, 4, 1));

@@ -88,7 +88,7 @@ TEST_F(LinkFixture, FitsToItsText) {
     link.Create(kTarget, ui::WS_CHILD | ui::WS_VISIBLE | c.style, kPlace, &host_, 225);
     const ui::Rect r = host_.ScreenToClient(link.GetWindowRect());
     const bool fits = (c.options & CHyperLink::kFitToText) && !c.without_font;
-    if (c.without_font) EXPECT_EQ(link.GetOptions() & CHyperLink::kFitToText, 0u);
+    if (c.without_font) { EXPECT_EQ(link.GetOptions() & CHyperLink::kFitToText, 0u); }
     if (!fits) {
       EXPECT_EQ(r, kPlace);
       continue;

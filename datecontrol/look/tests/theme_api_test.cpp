@@ -98,7 +98,7 @@ TEST(ThemeProbe, ModeReadOnceAtLoad) {
   CThemeApi::Get().Load();
   EXPECT_STREQ(ui::ThemeModeName(ui::ThemeApi::Process().Mode()), expected.constData());
   EXPECT_EQ(CThemeApi::Get().IsLoaded(), expected != "none");
-  if (expected == "none") EXPECT_EQ(CThemeApi::Get().OpenThemeData(nullptr, "COMBOBOX"), nullptr);
+  if (expected == "none") { EXPECT_EQ(CThemeApi::Get().OpenThemeData(nullptr, "COMBOBOX"), nullptr); }
 }
 
 TEST(ThemeEnvironment, VariableChoosesTheModeOfAProcess) {
@@ -119,7 +119,7 @@ TEST(ThemeEnvironment, VariableChoosesTheModeOfAProcess) {
     const QString out = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
-    if (std::string(c.value) == "sparkly") EXPECT_TRUE(out.contains("CORVANE_THEME: unknown mode")) << out.toStdString();
+    if (std::string(c.value) == "sparkly") { EXPECT_TRUE(out.contains("CORVANE_THEME: unknown mode")) << out.toStdString(); }
   }
 }
 

@@ -183,7 +183,7 @@ TEST(OwnerMenu, ATypedCharacterTakesAnItemsMnemonicElseTheOwnersAnswer) {
                          return l.rfind("char ", 0) == 0;
                        }) != owner.log.end();
     EXPECT_EQ(asked, c.asks_owner);
-    if (asked) EXPECT_EQ(owner.log.back(), "char " + std::to_string(unsigned(c.key)) + " popup");
+    if (asked) { EXPECT_EQ(owner.log.back(), "char " + std::to_string(unsigned(c.key)) + " popup"); }
   }
 }
 
