@@ -40,7 +40,7 @@ void CovDateCtrl::DeclareInterface() {
                 {{"dtcVertical", 0, "Vertical Orientation"}, {"dtcHorizontal", 1, "Horizontal Orientation"}}});
     m.add_enum({"enumCalendarButtonStyle", {{"dtcOVStyle", 0, "OV Style"}, {"dtcComboStyle", 1, "Combo Style"}}});
 
-    const auto colour = [this](std::uint32_t& field) {
+    const auto colour = [](std::uint32_t& field) {
         return [&field] { return static_cast<std::int32_t>(field); };
     };
 
