@@ -110,11 +110,11 @@ std::string ChooseFaxFileFolder(const std::string& programDirectory, bool progra
         if (home.empty() || home.front() != '/') return programDirectory;  // no home to fall back on
         dataHome = home + "/.local/share";
     }
-    const std::filesystem::path folder = std::filesystem::path(dataHome) / "corvane" / "fax";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    // Private: the fax files hold what was faxed, and the fax server keeps its store here too.
-    if (ec || ::chmod(folder.c_str(), 0700) != 0 || !std::filesystem::is_directory(folder)) return programDirectory;
+    const std::filesystem::path ours = std::filesystem::path(dataHome) / "corvane", folder = ours / "fax";
+    // Private, with the folder of ours above it: the fax files hold what was faxed, and the fax
+    // server keeps its store here too.
+    if (os::make_private_folder(ours.string()) != 0 || os::make_private_folder(folder.string()) != 0)
+        return programDirectory;
     return folder.string() + "/";
 }
 

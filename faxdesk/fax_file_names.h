@@ -53,9 +53,10 @@ std::string ProgramDirectory();
 
 // Where the monitor writes its fax and print files, ending with "/": the program's folder when
 // it can be written; else the private folder "corvane/fax" in the user's data folder
-// (dataHome: $XDG_DATA_HOME when it is an absolute path, else home + "/.local/share"), made
-// with mode 0700 when missing and made 0700 when it exists. When that folder cannot be made
-// either, the program's folder (and the writes there fail with their own errors).
+// (dataHome: $XDG_DATA_HOME when it is an absolute path, else home + "/.local/share"): it and
+// "corvane" are made with mode 0700 when missing and lose the rights of others when they exist.
+// When that folder cannot be made either, the program's folder (and the writes there fail with
+// their own errors).
 std::string ChooseFaxFileFolder(const std::string& programDirectory, bool programDirectoryWritable,
                                 const std::string& xdgDataHome, const std::string& home);
 // ChooseFaxFileFolder for the running program and its environment.

@@ -8,6 +8,7 @@
 #include "merge_result.h"
 #include "merge_steps.h"
 #include "merge_texts.h"
+#include "session_settings.h"
 #include "template_choice.h"
 
 int32_t CCvnwordCtrl::MakeNewDoc(const std::string& templates_fullpath, const std::string& document_fullpath,
@@ -30,6 +31,12 @@ int32_t CCvnwordCtrl::MakeNewDoc(const std::string& templates_fullpath, const st
     } catch (const ado::Error& e) {
         WriteLog("Failed to connect database" + e.description());
         ShowMessage(e.description());
+        return cvnword::kMergeFailed;
+    }
+    // String literals of the statements read the same on every server, whatever its own setting.
+    if (const std::string failure = SetStandardLiterals(connection.handle()); !failure.empty()) {
+        WriteLog("Failed to connect database" + failure);
+        ShowMessage(failure);
         return cvnword::kMergeFailed;
     }
 

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "installed_functions.h"
@@ -45,44 +46,51 @@ class TempCleaner {
 
   void run() {
     if (directory_.empty() || joined(directory_, "*.*").size() >= kPatternLimit) return;
-    remove_old_files();
-    remove_old_directories();
+    // Everything below the folder is reached through its descriptor and never through a link,
+    // so a folder swapped for a link while it is cleaned leads nowhere outside.
+    const std::optional<os::OpenFolder> folder = os::OpenFolder::open(directory_);
+    if (!folder) return;
+    remove_old_files(*folder);
+    remove_old_directories(*folder);
   }
 
  private:
   // Age in calendar days between the entry's local date and today's.
   bool is_old(const os::DirectoryEntry& entry) const { return today_ - local_day(entry.modified) > limit_; }
 
-  static void remove_file(const std::string& path) {
-    if (path.size() < kRemovedPathLimit) os::remove_file(path);
+  // `path` is the entry's whole path, whose length is bounded as Windows paths are.
+  static void remove_file(const os::OpenFolder& folder, const std::string& name, const std::string& path) {
+    if (path.size() < kRemovedPathLimit) folder.remove_file(name);
   }
 
   // Links count as files: removed themselves, never followed out of the folder.
-  void remove_old_files() {
-    auto entries = os::list_directory(directory_);
+  void remove_old_files(const os::OpenFolder& folder) {
+    auto entries = folder.list();
     if (!entries) return;
     for (const os::DirectoryEntry& entry : *entries) {
       if (entry.kind == os::EntryKind::Directory || entry.hidden || !has_prefix(entry.name, prefix_)) continue;
-      if (is_old(entry)) remove_file(joined(directory_, entry.name));
+      if (is_old(entry)) remove_file(folder, entry.name, joined(directory_, entry.name));
     }
   }
 
   // Only the plain files of an old folder go; a folder that still holds a subfolder or a hidden
   // file stays.
-  void remove_old_directories() {
-    auto entries = os::list_directory(directory_);
+  void remove_old_directories(const os::OpenFolder& folder) {
+    auto entries = folder.list();
     if (!entries) return;
     for (const os::DirectoryEntry& entry : *entries) {
       if (entry.kind != os::EntryKind::Directory || !has_prefix(entry.name, prefix_) || !is_old(entry)) continue;
-      std::string folder = joined(directory_, entry.name);
-      if (folder.size() >= kRemovedPathLimit) continue;
-      if (auto inside = os::list_directory(folder)) {
-        for (const os::DirectoryEntry& item : *inside) {
-          if (item.kind == os::EntryKind::Directory || item.hidden) continue;
-          remove_file(joined(folder, item.name));
+      const std::string path = joined(directory_, entry.name);
+      if (path.size() >= kRemovedPathLimit) continue;
+      if (const std::optional<os::OpenFolder> inside = folder.open_inside(entry.name)) {
+        if (auto items = inside->list()) {
+          for (const os::DirectoryEntry& item : *items) {
+            if (item.kind == os::EntryKind::Directory || item.hidden) continue;
+            remove_file(*inside, item.name, joined(path, item.name));
+          }
         }
       }
-      os::remove_directory(folder);
+      folder.remove_directory(entry.name);
     }
   }
 

@@ -141,14 +141,19 @@ TEST(FaxFileFolder, ProgramFolderWhenWritableElseThePrivateDataFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(faxdesk::ChooseFaxFileFolder(program, false, c.xdgDataHome, c.home), c.folder + "/");
-        const auto perms = std::filesystem::status(c.folder).permissions();
-        EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+        // The folder and the folder of ours above it.
+        const std::filesystem::path folder(c.folder);
+        for (const std::filesystem::path& made : {folder, folder.parent_path()})
+            EXPECT_EQ(std::filesystem::status(made).permissions() & std::filesystem::perms::all,
+                      std::filesystem::perms::owner_all) << made;
     }
-    // An existing folder that others could read is made private.
-    std::filesystem::permissions(xdg + "/corvane/fax", std::filesystem::perms::all);
+    // Existing folders that others could read are made private.
+    for (const char* folder : {"/corvane", "/corvane/fax"})
+        std::filesystem::permissions(xdg + folder, std::filesystem::perms::all);
     faxdesk::ChooseFaxFileFolder(program, false, xdg, home);
-    EXPECT_EQ(std::filesystem::status(xdg + "/corvane/fax").permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_all);
+    for (const char* folder : {"/corvane", "/corvane/fax"})
+        EXPECT_EQ(std::filesystem::status(xdg + folder).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all) << folder;
     // Nowhere to go: the program folder all the same (its writes fail with their own errors),
     // never a folder relative to the current one.
     EXPECT_EQ(faxdesk::ChooseFaxFileFolder(program, false, "", ""), program);

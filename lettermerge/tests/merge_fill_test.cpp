@@ -107,6 +107,16 @@ TEST_P(MergeFill, InsertedDocumentTakesThePlaceholdersPlace) {
     }
 }
 
+// The host's statements read their string literals as the standard writes them, also on a
+// PostgreSQL server set to read a backslash as an escape.
+TEST_P(MergeFill, ABackslashInAStatementsLiteralStandsForItself) {
+    if (std::get<0>(GetParam()) == Driver::PostgreSQL)
+        Execute("ALTER DATABASE \"" + m_source.name + "\" SET standard_conforming_strings = off");
+    Statement(0, "SELECT 'C:\\new\\tab\\' AS name", "name");
+    ASSERT_EQ(Merge(method(), StandardTemplate().string()), cvnword::kMergeDone) << LogText();
+    EXPECT_NE(OpenedLetter().main.find("Dear C:\\new\\tab\\,"), std::string::npos) << OpenedLetter().main;
+}
+
 // A document to insert stored as a Windows path is read where the path map puts it; one outside
 // the mapped folders is not read at all, and the merge says so.
 TEST_P(MergeFill, AStoredWindowsPathIsInsertedThroughThePathMap) {
@@ -118,8 +128,13 @@ TEST_P(MergeFill, AStoredWindowsPathIsInsertedThroughThePathMap) {
     ASSERT_EQ(Merge(method(), StandardTemplate().string()), cvnword::kMergeDone) << LogText();
     EXPECT_NE(OpenedLetter().main.find("Mapped text"), std::string::npos);
 
-    Execute("UPDATE person SET file = 'T:\\insert.docx'");
-    EXPECT_THROW(Merge(method(), StandardTemplate().string()), automation::Error);
+    // Another drive, or a path that climbs out of the mapped folder to a document beside it.
+    docauto::TemplateBuilder().paragraph("Outside text").save(Path("outside.docx"), docauto::PackageKind::Document);
+    for (const char* file : {"T:\\insert.docx", "S:\\..\\outside.docx", "s:..\\scans\\..\\outside.docx"}) {
+        SCOPED_TRACE(file);
+        Execute(std::string("UPDATE person SET file = '") + file + "'");
+        EXPECT_THROW(Merge(method(), StandardTemplate().string()), automation::Error);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,9 +6,11 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "corvhost_process.h"
 #include "docauto/application.h"
@@ -75,7 +77,11 @@ TEST(MergeInHost, ScriptAnswersTheTemplateDialog) {
         "dialog \"Select Template\" items \"Alpha\" \"Beta\" select \"Alpha\" cancel -> 2", "= 2"};
     EXPECT_EQ(Lines(run.out), expected) << run.err;
 
+    // The opener runs detached from the host: its record is awaited, not read at once.
     const fs::path letter = root / "cache/corvane/letters/Beta 1.docx";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Read(root / "opened.txt") != letter.string() + "\n" && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(Read(root / "opened.txt"), letter.string() + "\n");
     docauto::Application reader;
     EXPECT_EQ(reader.documents().open(letter).text(), "Beta for Ann\r");

@@ -38,11 +38,16 @@ TEST_F(CreateProcessTest, WaitsForTheProgramUnlessTheModeIsExactlyNOWAIT) {
                         Case{"NOWAIT", false}}) {
     SCOPED_TRACE(c.mode);
     std::string done = folder / (std::string("done_") + c.mode);
-    // The program takes a moment before it writes its file.
-    std::string command = "/bin/sh -c \"sleep 0.3; echo done > '" + done + "'\"";
+    std::string go = folder / (std::string("go_") + c.mode);
+    // A program waited for takes a moment before it writes its file; one not waited for writes
+    // it only once the test lets it, so that it cannot have written it before the call returns.
+    std::string command = c.waits ? "/bin/sh -c \"sleep 0.3; echo done > '" + done + "'\""
+                                  : "/bin/sh -c \"while [ ! -e '" + go + "' ]; do sleep 0.01; done; echo done > '" +
+                                        done + "'\"";
     EXPECT_EQ(tzo_CreateProcess(c_arg(command), c_arg(c.mode)), 0);
     EXPECT_EQ(fs::exists(done), c.waits);
-    EXPECT_TRUE(appears_within(done, std::chrono::seconds(10)));
+    write_text(go, "");
+    EXPECT_TRUE(appears_within(done, std::chrono::seconds(60)));
   }
   EXPECT_EQ(count_in_trace(kFailure), 0);
 }

@@ -1,6 +1,11 @@
+#include <fcntl.h>
+#include <stdio.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <climits>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +172,38 @@ TEST_F(TempCleanerTest, LinksAreRemovedThemselvesAndNeverFollowed) {
   EXPECT_TRUE(fs::is_empty(dir));
   EXPECT_EQ(read_text(outside / "precious.txt"), "x");
   EXPECT_EQ(read_text(outside / "inner/deep.txt"), "x");
+}
+
+// Someone who may write in the folder swaps an old folder of it for a link to another folder,
+// over and over, while it is cleaned: the other folder's files are never reached.
+TEST_F(TempCleanerTest, AFolderSwappedForALinkWhileItIsCleanedIsNotFollowed) {
+  TempFolder outside;
+  const auto today = local_time(2024, 6, 1);
+  clock = os::FakeClock(today);
+  const int dir_fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(dir_fd, 0);
+  write_text(outside / "precious.txt", "x");
+  int round = 0;
+  for (; round < 1000 && fs::exists(outside / "precious.txt"); ++round) {
+    std::error_code ignored;
+    fs::remove_all(dir + "/tmp_swapped", ignored);
+    fs::remove(dir + "/link", ignored);
+    fs::create_directory(dir + "/tmp_swapped");
+    ASSERT_TRUE(os::set_modification_time(dir + "/tmp_swapped", local_time(2024, 1, 1)));
+    // The link itself is new, so under the folder's name it is no old file to remove.
+    fs::create_directory_symlink(outside.path(), dir + "/link");
+    ASSERT_TRUE(os::set_modification_time(dir + "/link", today));
+
+    std::atomic<bool> cleaning{true};
+    std::thread swapper([&] {
+      while (cleaning) ::renameat2(dir_fd, "tmp_swapped", dir_fd, "link", RENAME_EXCHANGE);
+    });
+    clean("tmp_", 7);
+    cleaning = false;
+    swapper.join();
+  }
+  ::close(dir_fd);
+  EXPECT_EQ(read_text(outside / "precious.txt"), "x") << "followed the link in round " << round;
 }
 
 TEST_F(TempCleanerTest, RefusesAnEmptyOrOverlongDirectoryAndAMissingOne) {

@@ -105,7 +105,7 @@ TEST(TiffSplitKill, AKilledSplitLeavesEachPageOldOrNewAndNoHalfPage) {
           ASSERT_TRUE(is_old || is_new) << "round " << round.index << ": page " << page << " is cut ("
                                         << bytes.size() << " bytes)";
           // Pages are written in order: a new page follows new pages only.
-          if (is_new) EXPECT_EQ(new_count, page) << "round " << round.index;
+          if (is_new) { EXPECT_EQ(new_count, page) << "round " << round.index; }
           new_count += is_new;
         }
         most_new = std::max(most_new, new_count);

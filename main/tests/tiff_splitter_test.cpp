@@ -814,7 +814,7 @@ TEST_P(SplitLongDocument, NamesPagesInOrderUpToTheFirstThatFails) {
   if (c.result == -2) expected.push_back(page_names("p_", c.pages_left + 1).back());
   if (c.result != 0) expected.push_back(last.filename().string());
   EXPECT_EQ(names_in(pages), expected);
-  if (c.result != 0) EXPECT_EQ(read_bytes(last), older);
+  if (c.result != 0) { EXPECT_EQ(read_bytes(last), older); }
   for (int page = 0; page < c.pages_left; ++page) {
     expect_same_page(input, page, pages / expected[page], false);
   }

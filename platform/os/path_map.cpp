@@ -35,6 +35,24 @@ std::string windows_prefix(const std::string& path) {
   return lower(path.substr(0, share_end));
 }
 
+// Whether a path ("/" separators), read from its folder, ever goes above that folder with "..".
+bool climbs_out(std::string_view path) {
+  int depth = 0;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view segment = path.substr(start, end - start);
+    if (segment == "..") {
+      if (--depth < 0) return true;
+    } else if (!segment.empty() && segment != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 PathMap PathMap::parse(std::string_view text) {
@@ -63,6 +81,7 @@ std::optional<std::string> PathMap::map(std::string_view stored) const {
   for (const auto& [from, to] : entries_) {
     if (from != prefix) continue;
     const std::string rest = path.substr(prefix.size());
+    if (climbs_out(rest)) return std::nullopt;
     // "C:file" is relative to the drive's current folder, which here is its mapped root.
     return rest.empty() || rest.front() == '/' ? to + rest : to + "/" + rest;
   }

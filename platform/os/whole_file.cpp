@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <vector>
 
 namespace os {
 
@@ -116,31 +115,25 @@ bool write_all(int fd, const std::string& contents) {
   return true;
 }
 
-mode_t new_file_mode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// A temporary beside `path` holding the contents, flushed to disk; its name, or "" with errno set.
-std::string write_temporary_beside(const std::string& path, const std::string& contents, mode_t mode) {
-  std::string pattern = path + ".XXXXXX";
-  std::vector<char> temp_name(pattern.begin(), pattern.end());
-  temp_name.push_back('\0');
-  int fd = ::mkstemp(temp_name.data());
-  if (fd < 0) return {};
-  bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, contents) && ::fsync(fd) == 0;
+// A temporary beside `path` holding the contents, flushed to disk; its name, or "" with errno
+// set. Made with `create_mode` (less the umask), then given `final_mode` when there is one.
+std::string write_temporary_beside(const std::string& path, const std::string& contents, mode_t create_mode,
+                                   std::optional<mode_t> final_mode) {
+  const NewTemporary temp = create_temporary_beside(path, create_mode);
+  if (temp.fd < 0) return {};
+  bool ok = (!final_mode || ::fchmod(temp.fd, *final_mode) == 0) && write_all(temp.fd, contents) &&
+            ::fsync(temp.fd) == 0;
   int failure = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
+  if (::close(temp.fd) != 0 && ok) {
     ok = false;
     failure = errno;
   }
   if (!ok) {
-    ::unlink(temp_name.data());
+    ::unlink(temp.path.c_str());
     errno = failure;
     return {};
   }
-  return temp_name.data();
+  return temp.path;
 }
 
 // Puts the file at `target` unless a file of that name exists. Where the file system offers
@@ -155,12 +148,35 @@ int place_without_replacing(const std::string& temp, const std::string& target) 
 
 }  // namespace
 
-bool write_whole_file(const std::string& path, const std::string& contents) {
-  // mkstemp creates the file 0600; a settings file replaced in place keeps the mode it had,
-  // a new one gets the usual mode for new files.
+NewTemporary create_temporary_beside(const std::string& path, mode_t mode) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  NewTemporary temp;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[6];
+    if (::getentropy(random, sizeof random) != 0) return temp;
+    std::string name = path + ".";
+    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temp.fd = fd;
+      temp.path = std::move(name);
+      return temp;
+    }
+    if (errno != EEXIST) return temp;
+  }
+  errno = EEXIST;
+  return temp;
+}
+
+bool write_whole_file(const std::string& path, const std::string& contents, mode_t new_mode) {
+  // A settings file replaced in place keeps the mode it had: its temporary is made private and
+  // given that mode once open. A new file is made with the mode asked for, which open() reduces
+  // by the umask.
   struct stat existing {};
-  const mode_t mode = ::stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : new_file_mode();
-  const std::string temp = write_temporary_beside(path, contents, mode);
+  const std::string temp =
+      ::stat(path.c_str(), &existing) == 0
+          ? write_temporary_beside(path, contents, 0600, static_cast<mode_t>(existing.st_mode & 07777))
+          : write_temporary_beside(path, contents, new_mode, std::nullopt);
   if (temp.empty()) return false;
   if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
   ::unlink(temp.c_str());
@@ -168,13 +184,13 @@ bool write_whole_file(const std::string& path, const std::string& contents) {
 }
 
 NewWholeFile write_new_whole_file(const std::function<std::string(int)>& name_for, int attempts,
-                                  const std::string& contents) {
+                                  const std::string& contents, mode_t mode) {
   NewWholeFile result;
   if (attempts < 1) {
     result.status = NewWholeFile::Status::NoFreeName;
     return result;
   }
-  const std::string temp = write_temporary_beside(name_for(1), contents, new_file_mode());
+  const std::string temp = write_temporary_beside(name_for(1), contents, mode, std::nullopt);
   if (temp.empty()) {
     result.error = errno;
     return result;

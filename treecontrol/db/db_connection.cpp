@@ -9,6 +9,7 @@
 
 #include "ado/server_keepalive.h"
 #include "db_exception.h"
+#include "session_settings.h"
 
 namespace {
 
@@ -115,6 +116,9 @@ bool CDbConnection::OpenConnection(std::string_view connectText, std::optional<s
         m_dbmsName = m_database.GetInfoText(SQL_DBMS_NAME);
         m_dataSourceName = m_database.GetInfoText(SQL_DATA_SOURCE_NAME);
         if (m_dataSourceName.empty()) m_dataSourceName = m_dbmsName;
+        // String literals read the same on every server, whatever its own setting.
+        if (const std::string literals = StandardLiteralsStatement(m_dbmsName); !literals.empty())
+            m_database.ExecuteSql(literals);
         if (m_access == DbAccess::ReadOnly) EnforceReadOnly();
         m_jet = IsJetDriver();
         m_catalogSwitch = IsCatalogSwitchDbms(m_dbmsName);

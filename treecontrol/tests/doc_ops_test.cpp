@@ -38,7 +38,7 @@ protected:
         if (const std::string why = OpenDatabase(); !why.empty()) GTEST_SKIP() << why;
         Control().SetDesktopOpener(&opener);
         Execute("INSERT INTO tzo_docbase_location (id, path) VALUES (1, '/srv/docs'), (2, '/srv/scans/'), "
-                "(3, 'D:\\base\\')");
+                "(3, 'D:\\base\\'), (4, 'D:\\..\\..\\etc\\')");
         Execute("INSERT INTO tzo_type (id, description, icon_location) VALUES (1, 'Letter', NULL)");
         Execute("INSERT INTO tzo_format (id, description, icon_location) VALUES (1, 'TIFF', NULL)");
         Execute("INSERT INTO tzo_document (doc_id, doc_type_id, format_id, add_sysdate, doc_title, "
@@ -50,6 +50,7 @@ protected:
                 "(15, 1, 1, '2004-01-01 00:00:00', 'e', 'a\\..\\e.tif', 1), "
                 "(16, 1, 1, '2004-01-01 00:00:00', 'f', 'a\\..\\..\\docs2\\f.tif', 1), "
                 "(17, 1, 1, '2004-01-01 00:00:00', 'g', 'g.tif', 3), "
+                "(18, 1, 1, '2004-01-01 00:00:00', 'g', 'passwd', 4), "
                 "(19, 1, 1, '2004-01-01 00:00:00', 'h', '--help', NULL), "
                 "(21, 1, 1, '2004-02-02 00:00:00', 'Filed twice', 'h.tif', 1)");
         Execute("INSERT INTO tzo_doc_cab_xref (doc_id, cabinet_id, code, code_type) VALUES "
@@ -128,6 +129,7 @@ TEST_P(DocOps, OpenDocOpensOnlyLocalPathsInsideTheBaseFolder) {
         {15, {"/srv/docs/a/../e.tif"}},
         {16, {}},
         {17, {"/mnt/d/base/g.tif"}},  // a Windows base through the path map
+        {18, {}},                     // a Windows base that climbs out of its mapped folder
         {19, {"./--help"}},           // a location like an option is handed over as a path
         {99, {}},  // no such document: nothing to open
     };

@@ -80,6 +80,24 @@ protected:
     }
 };
 
+// A folder code that would end its literal early where a backslash is read as an escape selects
+// its own documents only, also on a PostgreSQL server set to read it so.
+TEST_P(ExpandQuery, ACodeWithABackslashSelectsOnlyItsFolder) {
+    Execute("INSERT INTO tzo_folder (cabinet_id, code, label, leaf_flag) VALUES (1, 'x\\'' OR 1=1 --', 'Tricky', 0)");
+    Execute("INSERT INTO tzo_document (doc_id, doc_type_id, format_id, add_sysdate, doc_title, page_count, "
+            "archive_flag) VALUES (7, 1, 1, '2004-09-09 00:00:00', 'Tricky letter', 1, 0)");
+    Execute("INSERT INTO tzo_doc_cab_xref (doc_id, cabinet_id, code, code_type) VALUES (7, 1, 'x\\'' OR 1=1 --', 4)");
+    if (GetParam() == samples::testing::Driver::PostgreSQL)
+        Execute("ALTER DATABASE \"" + m_db.name + "\" SET standard_conforming_strings = off");
+    HostedControl hosted;
+    FillTree(hosted);
+    CDocTreeWnd& tree = *hosted.control().TreeWindow();
+    const ui::TreeItem node = FindNode(tree, "Patients/Tricky");
+    ASSERT_TRUE(node);
+    hosted.control().ExpandNode(node);
+    EXPECT_EQ(DocIds(hosted.control(), node), std::vector<int>{7});
+}
+
 TEST_P(ExpandQuery, ConditionsSelectTheDocuments) {
     HostedControl hosted;
     CNIVOR_TreeViewCtrl& control = hosted.control();

@@ -101,11 +101,13 @@ TEST_F(TreeWindowIcons, StoredWindowsPathsAreReadThroughThePathMap) {
     Control().SetPathMap(os::PathMap::parse("C:=" + dir.path().toStdString()));
 
     struct Case {
-        const char* stored;
+        std::string stored;
         bool loaded;
     };
-    for (const Case c : {Case{"c:\\icons\\cab.bmp", true}, Case{"D:\\icons\\cab.bmp", false},
-                         Case{"\\\\files\\icons\\cab.bmp", false}}) {
+    // The same picture reached by climbing out of the mapped folder and back in is not read.
+    const std::string climbing = "c:\\..\\" + QDir(dir.path()).dirName().toStdString() + "\\icons\\cab.bmp";
+    for (const Case& c : {Case{"c:\\icons\\cab.bmp", true}, Case{"D:\\icons\\cab.bmp", false},
+                          Case{"\\\\files\\icons\\cab.bmp", false}, Case{climbing, false}}) {
         SCOPED_TRACE(c.stored);
         const int image = Tree().GetIconIndex(1, c.stored);
         if (c.loaded) {

@@ -37,7 +37,7 @@ TEST(HostedEditPicture, TheHostGetsTheHookLibrarysValue) {
   host.start(CORVHOST_PATH, {"--registry", registry, "edit.corvhost"});
   ASSERT_TRUE(host.waitForStarted());
   bool chosen = false;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!host.waitForFinished(50) && std::chrono::steady_clock::now() < give_up) {
     if (chosen) continue;
     for (const desktop::WindowHandle window : desktop::top_level_windows()) {

@@ -14,6 +14,7 @@
 
 #include "automation/literal.h"
 #include "automation/variant.h"
+#include "wire_descriptor.h"
 
 namespace automation {
 namespace {
@@ -41,14 +42,7 @@ EmbeddingChannel::~EmbeddingChannel() {
     close_channel();
 }
 
-int EmbeddingChannel::embedding_fd() {
-    const char* value = std::getenv(kEmbeddingFdVariable);
-    if (!value || !*value) return -1;
-    char* end = nullptr;
-    const long fd = std::strtol(value, &end, 10);
-    if (*end != '\0' || fd < 0 || fd > 1 << 20 || ::fcntl(static_cast<int>(fd), F_GETFD) == -1) return -1;
-    return static_cast<int>(fd);
-}
+int EmbeddingChannel::embedding_fd() { return detail::wire_descriptor(kEmbeddingFdVariable); }
 
 std::string EmbeddingChannel::text(const std::string& value) { return format_literal(Variant(value)); }
 

@@ -18,6 +18,7 @@
 #include "automation/literal.h"
 #include "remote_dispatch.h"
 #include "wire.h"
+#include "wire_descriptor.h"
 
 extern char** environ;
 
@@ -62,14 +63,7 @@ bool LocalServer::started_for_automation(int argc, char** argv) {
     return false;
 }
 
-int LocalServer::automation_fd() {
-    const char* value = std::getenv(kFdVariable);
-    if (!value || !*value) return -1;
-    char* end = nullptr;
-    const long fd = std::strtol(value, &end, 10);
-    if (*end != '\0' || fd < 0 || fd > 1 << 20 || ::fcntl(static_cast<int>(fd), F_GETFD) == -1) return -1;
-    return static_cast<int>(fd);
-}
+int LocalServer::automation_fd() { return detail::wire_descriptor(kFdVariable); }
 
 LocalServer::LocalServer(std::shared_ptr<Dispatch> object, int fd, std::function<void()> released)
     : object_(std::move(object)), fd_(fd), released_(std::move(released)) {

@@ -15,6 +15,10 @@ namespace {
 
 using Words = EmbeddingChannel::Words;
 
+// How long a test waits for what the other end sends: far above any normal time, so that only
+// a fault, never a busy machine, runs it out.
+constexpr int kPatienceMs = 60000;
+
 struct Pair {
     Pair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0); }
     int fds[2] = {-1, -1};
@@ -30,12 +34,13 @@ TEST(EmbeddingChannel, MessagesTravelWholeBothWaysAndTextsKeepTheirBlanksAndQuot
     ASSERT_TRUE(a.send({"item", "57643", EmbeddingChannel::text("&Undo\tCtrl+Z"), "0"}));
     ASSERT_TRUE(b.send({"activated", "300", "200"}));
     ASSERT_TRUE(b.wait_for("x", 0) == std::nullopt);
-    const auto answered = a.wait_for("activated", 2000);
+    const auto answered = a.wait_for("activated", kPatienceMs);
     ASSERT_TRUE(answered.has_value());
     EXPECT_EQ(*answered, (Words{"activated", "300", "200"}));
     QElapsedTimer waited;
     waited.start();
-    while (at_b.size() < 2 && waited.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (at_b.size() < 2 && waited.elapsed() < kPatienceMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_EQ(at_b.size(), 2u);
     EXPECT_EQ(EmbeddingChannel::text_of(at_b[0][1]), text);
     EXPECT_EQ(EmbeddingChannel::text_of(at_b[1][2]), "&Undo\tCtrl+Z");
@@ -62,14 +67,12 @@ TEST(EmbeddingChannel, APeerThatDoesNotReadNeverBlocksAndOnlyOldPicturesAreDropp
     Pair pair;
     EmbeddingChannel sender(pair.fds[0], nullptr, nullptr);
     const std::string picture(256 * 1024, 'P');
-    QElapsedTimer timer;
-    timer.start();
+    // Were a send to wait for the peer, this loop would never end (the test's time-out tells).
     sender.send({"menubar"});
     for (int i = 0; i < 100; ++i) {  // 25 MB of pictures to a peer that reads nothing
         ASSERT_TRUE(sender.send({"frame", std::to_string(i), "1", picture}));
         if (i == 50) sender.send({"deactivated"});
     }
-    EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_LE(sender.queued_bytes(), (8u << 20) + 2 * picture.size());
 
     // Now the peer reads: every message that is not a picture came through, in order, and the
@@ -78,7 +81,7 @@ TEST(EmbeddingChannel, APeerThatDoesNotReadNeverBlocksAndOnlyOldPicturesAreDropp
     EmbeddingChannel reader(pair.fds[1], [&](const Words& w) { got.push_back(w); }, nullptr);
     QElapsedTimer reading;
     reading.start();
-    while ((got.empty() || got.back()[0] != "frame" || got.back()[1] != "99") && reading.elapsed() < 10000)
+    while ((got.empty() || got.back()[0] != "frame" || got.back()[1] != "99") && reading.elapsed() < kPatienceMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.front(), Words{"menubar"});
@@ -98,7 +101,7 @@ TEST(EmbeddingChannel, APeerThatGoesAwayClosesTheChannel) {
     bool closed = false;
     EmbeddingChannel a(pair.fds[0], nullptr, [&] { closed = true; });
     ::close(pair.fds[1]);
-    EXPECT_FALSE(a.wait_for("anything", 2000).has_value());
+    EXPECT_FALSE(a.wait_for("anything", kPatienceMs).has_value());
     EXPECT_TRUE(closed);
     EXPECT_FALSE(a.connected());
     EXPECT_FALSE(a.send({"late"}));

@@ -1,12 +1,20 @@
 // Objects served by a program: each is a process of its own, started through the registry.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "automation/class_loader.h"
+#include "automation/embedding_channel.h"
 #include "automation/error.h"
 #include "automation/local_server.h"
 #include "temp_dir.h"
@@ -144,6 +152,56 @@ TEST_F(LocalServerTest, TypeInformationWithNumbersThatAreNoKindOrTypeIsRefused) 
             EXPECT_EQ(e.number(), 429) << member;
         }
     }
+// A program started for automation takes its wires (descriptors named by CORVANE_AUTOMATION_FD
+// and CORVANE_EMBEDDING_FD) only when they are local stream sockets of a process of its own user.
+TEST(AutomationWire, IsTakenOnlyFromASocketOfAProcessOfThisUser) {
+    struct Wire {
+        const char* variable;
+        int (*descriptor)();
+    } const wires[] = {{"CORVANE_AUTOMATION_FD", &LocalServer::automation_fd},
+                       {"CORVANE_EMBEDDING_FD", &EmbeddingChannel::embedding_fd}};
+    int pair[2], pipe_ends[2], datagrams[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    ASSERT_EQ(::pipe2(pipe_ends, O_CLOEXEC), 0);
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, datagrams), 0);
+    const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    for (const Wire& wire : wires) {
+        SCOPED_TRACE(wire.variable);
+        const struct {
+            std::string value;
+            int descriptor;
+        } cases[] = {
+            {std::to_string(pair[1]), pair[1]}, {std::to_string(pipe_ends[0]), -1}, {std::to_string(file), -1},
+            {std::to_string(datagrams[0]), -1}, {"999999", -1}, {"3x", -1}, {"", -1},
+        };
+        for (const auto& c : cases) {
+            ::setenv(wire.variable, c.value.c_str(), 1);
+            EXPECT_EQ(wire.descriptor(), c.descriptor) << c.value;
+        }
+        ::unsetenv(wire.variable);
+        EXPECT_EQ(wire.descriptor(), -1);
+    }
+    if (::geteuid() == 0) {
+        // A socket pair made by root, handed to a process that then runs as another user.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::setenv("CORVANE_AUTOMATION_FD", std::to_string(pair[1]).c_str(), 1);
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+            int own[2];
+            if (::socketpair(AF_UNIX, SOCK_STREAM, 0, own) != 0) ::_exit(2);
+            const bool root_wire_refused = LocalServer::automation_fd() == -1;
+            ::setenv("CORVANE_AUTOMATION_FD", std::to_string(own[1]).c_str(), 1);
+            const bool own_wire_taken = LocalServer::automation_fd() == own[1];
+            ::_exit(root_wire_refused && own_wire_taken ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the wire of another user was taken, or its own was not";
+    }
+    for (const int fd : {pair[0], pair[1], pipe_ends[0], pipe_ends[1], datagrams[0], datagrams[1], file}) ::close(fd);
 }
 
 }  // namespace

@@ -44,6 +44,12 @@ void RequestServer::serve_pending() {
       if (errno == EINTR) continue;
       return;  // nothing more waits (or the listener failed: the next watch tells again)
     }
+    // The socket's folder is this user's only; a process of another user that reaches it all
+    // the same (the folder opened up, or a user allowed past it) is not served.
+    if (!detail::peer_is_this_user(client)) {
+      ::close(client);
+      continue;
+    }
     std::string answer = "refused";
     if (const auto line = detail::read_line(client, kRequestTime)) {
       if (const auto request = detail::decode_request(*line)) {

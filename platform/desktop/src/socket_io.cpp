@@ -53,6 +53,13 @@ int listen_at(const std::filesystem::path& path) {
   return fd;
 }
 
+bool peer_is_this_user(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof peer &&
+         peer.uid == ::geteuid();
+}
+
 bool write_line(int fd, const std::string& line) {
   const std::string text = line + '\n';
   std::size_t done = 0;

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -22,6 +24,9 @@
 #include "desktop_fixture.h"
 #include "os/child_process.h"
 #include "os/whole_file.h"
+#include "request.h"
+#include "socket_io.h"
+#include "window_files.h"
 
 namespace {
 
@@ -151,7 +156,7 @@ class RecordingHandler : public WindowRequestHandler {
 
 bool wait_readable(int fd) {
   pollfd watch{fd, POLLIN, 0};
-  return ::poll(&watch, 1, 2000) == 1;
+  return ::poll(&watch, 1, 60000) == 1;
 }
 
 TEST_F(WindowsTest, RequestsReachTheOwningProgram) {
@@ -265,6 +270,41 @@ TEST_F(WindowsTest, ARequestLineBeyondItsLimitIsRefused) {
   EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text), "refused\n");
   EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text.substr(0, 60 * 1024)), "ok\t1\n");
   EXPECT_EQ(handler.inserted.size(), 1u);
+// A process of another user that reaches the request socket (here through folders opened up
+// for it) has nothing carried out: the server checks who is at the other end.
+TEST_F(WindowsTest, RequestsFromAnotherUserAreRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
+  RecordingHandler handler;
+  RequestServer server(handler);
+  PublishedWindow window("w");
+  const std::filesystem::path socket = detail::request_socket(::getpid());
+  for (const std::filesystem::path& opened : {std::filesystem::path(folder_.path()), desktop()})
+    ASSERT_EQ(::chmod(opened.c_str(), 0711), 0);
+  ASSERT_EQ(::chmod(socket.c_str(), 0777), 0);
+  detail::Request request;
+  request.message = Message{window.handle(), kCloseMessage, 0, 0};
+  const std::string line = detail::encode_request(request);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Exit 0: refused (the server closed the connection, before or after the request);
+    // 1: carried out; 2: the child could not become the other user or connect.
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = detail::connect_to(socket);
+    if (fd < 0) ::_exit(2);
+    if (!detail::write_line(fd, line)) ::_exit(0);
+    const auto answer = detail::read_line(fd, std::chrono::minutes(1));
+    ::_exit(answer && answer->rfind("ok", 0) == 0 ? 1 : 0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    pollfd watch{server.socket(), POLLIN, 0};
+    if (::poll(&watch, 1, 100) == 1) server.serve_pending();
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(handler.messages.empty());
 }
 
 TEST_F(WindowsTest, RequestsForMissingWindowsFail) {

@@ -11,17 +11,37 @@
 #include <system_error>
 
 #include "docauto/error.h"
+#include "os/directory.h"
 #include "os/whole_file.h"
 
 namespace docauto::detail {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The letters' folder under the user's cache, and the folder of ours it is in: private, since
+// letters hold the names and details of the people they are written to.
+fs::path private_letters_folder(const fs::path& cache) {
+    const fs::path ours = cache / "corvane", letters = ours / "letters";
+    for (const fs::path& folder : {ours, letters}) {
+        if (const int error = os::make_private_folder(folder.string()); error != 0)
+            throw AutomationError(ErrorNumber::SaveFailed, "The letter could not be written to \"" + letters.string() +
+                                                               "\": " + folder.string() + ": " +
+                                                               (error == EPERM ? "it belongs to another user"
+                                                                               : std::strerror(error)) +
+                                                               ".");
+    }
+    return letters;
+}
+
+}  // namespace
+
 fs::path default_work_folder() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/') return fs::path(cache) / "corvane" / "letters";
+    if (cache && *cache == '/') return private_letters_folder(cache);
     const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".cache" / "corvane" / "letters";
+    if (home && *home) return private_letters_folder(fs::path(home) / ".cache");
     // Everyone may create folders and links in the temporary folder: the letters' folder there
     // is this user's own, made private, and refused when someone else's stands in its place.
     const fs::path folder = fs::temp_directory_path() / ("corvane-letters-" + std::to_string(::geteuid()));
@@ -49,7 +69,8 @@ fs::path write_new_file(const fs::path& folder, const std::string& stem, const s
     // The letter takes its numbered name only once it is written whole, so a write cut short
     // never leaves an empty or partial letter under the name.
     const os::NewWholeFile written = os::write_new_whole_file(
-        [&](int n) { return (folder / (stem + " " + std::to_string(n) + extension)).string(); }, 99999, bytes);
+        [&](int n) { return (folder / (stem + " " + std::to_string(n) + extension)).string(); }, 99999, bytes,
+        0600);
     if (written.status == os::NewWholeFile::Status::Written) return written.path;
     if (written.status == os::NewWholeFile::Status::Failed) throw failed(std::strerror(written.error));
     throw failed("no free file name is left");

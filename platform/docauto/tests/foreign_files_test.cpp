@@ -221,8 +221,9 @@ TEST_F(ForeignFilesTest, APackageWithAPartThatCannotBeUnpackedIsRefusedOnOpening
                                                zip_source_buffer(archive, extra.data(), extra.size(), 0), 0);
         ASSERT_GE(index, 0);
         zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
-        if (encrypted)
+        if (encrypted) {
             ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, "secret"), 0);
+        }
         ASSERT_EQ(zip_close(archive), 0);
     };
     // The stored part's method field, in its local and its central header, set to one no

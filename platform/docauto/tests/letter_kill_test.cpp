@@ -92,7 +92,7 @@ TEST_F(LetterKillTest, AKilledSaveAsLeavesTheOldLetterOrTheNewOne) {
             const std::string text = text_of(reader, letter);
             const bool is_old = text == "the old letter\r", is_new = text == "Paragraph 0 of the letter to Bob\r";
             EXPECT_TRUE(is_old || is_new) << "round " << round.index << ": " << text;
-            if (is_old) EXPECT_EQ(os_test::file_bytes(letter.string()), old_bytes);
+            if (is_old) { EXPECT_EQ(os_test::file_bytes(letter.string()), old_bytes); }
             old_seen += is_old;
             new_seen += is_new;
             for (const auto& name : os_test::folder_entries(letter.parent_path().string())) {

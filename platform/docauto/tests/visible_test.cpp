@@ -109,6 +109,39 @@ private:
 
 // Without a home the letters fall back to the shared temporary folder, where anyone may have
 // put a folder or a link first: letters go only into a private folder of this user.
+// Letters hold the names of the people they are written to: under the user's cache their
+// folders (and the folder of ours above them) are private and the letters readable by the user
+// alone, whatever the umask; a folder of ours left open by an earlier version is closed.
+TEST_F(VisibleTest, LettersUnderTheUsersCacheArePrivate) {
+    fs::path dot = write_template(TemplateBuilder().paragraph("Dear [name]"), "Welcome.dot");
+    const fs::path cache = path("cache");
+    ScopedVariable cache_home("XDG_CACHE_HOME", cache.c_str());
+    const mode_t mask = ::umask(022);
+    const auto mode_of = [](const fs::path& p) {
+        struct stat info {};
+        return ::lstat(p.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+    };
+    for (const bool open_before : {false, true}) {
+        SCOPED_TRACE(open_before ? "folders left open before" : "no folders yet");
+        fs::remove_all(cache);
+        if (open_before) {
+            fs::create_directories(cache / "corvane/letters");
+            ::chmod((cache / "corvane").c_str(), 0755);
+            ::chmod((cache / "corvane/letters").c_str(), 0775);
+        }
+        Application app({{}, &opener_});
+        app.documents().add(dot);
+        app.set_visible(true);
+        ASSERT_EQ(opener_.opened.size(), 1u);
+        EXPECT_EQ(fs::path(opener_.opened[0]), cache / "corvane/letters/Welcome 1.docx");
+        EXPECT_EQ(mode_of(cache / "corvane"), 0700u);
+        EXPECT_EQ(mode_of(cache / "corvane/letters"), 0700u);
+        EXPECT_EQ(mode_of(opener_.opened[0]), 0600u);
+        opener_.opened.clear();
+    }
+    ::umask(mask);
+}
+
 TEST_F(VisibleTest, LettersInTheSharedTemporaryFolderStayPrivate) {
     fs::path dot = write_template(TemplateBuilder().paragraph("Dear [name]"));
     const fs::path shared = path("tmp"), trap = path("trap");

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+
+#include "os/whole_file.h"
 
 namespace imaging::detail {
 
@@ -31,20 +32,22 @@ ReplacementFile::ReplacementFile(const std::string& destination) : destination_(
     if (::realpath(destination_.c_str(), resolved) != nullptr) destination_ = resolved;
   }
   struct stat existing {};
-  if (::stat(destination_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-    error_ = "it is a folder";
-    return;
+  if (::stat(destination_.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) {
+      error_ = "it is a folder";
+      return;
+    }
+    replaces_ = true;
   }
-  std::string pattern = destination_ + ".XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
+  // A page replaced in place keeps its mode (given at commit); until then the temporary is
+  // private. A new page is made with the usual mode for new files, which open() applies.
+  const os::NewTemporary temp = os::create_temporary_beside(destination_, replaces_ ? 0600 : 0666);
+  if (temp.fd < 0) {
     error_ = system_error("cannot create a file in its folder");
     return;
   }
-  ::close(fd);
-  temp_path_ = name.data();
+  ::close(temp.fd);
+  temp_path_ = temp.path;
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -53,19 +56,12 @@ ReplacementFile::~ReplacementFile() {
 
 std::string ReplacementFile::commit() {
   if (!error_.empty()) return error_;
-  // mkstemp makes the file 0600; a page replaced in place keeps the mode it had.
+  // A page replaced in place keeps the mode it has now; a new one keeps the mode it was made with.
   struct stat existing {};
-  mode_t mode;
-  if (::stat(destination_.c_str(), &existing) == 0) {
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
+  const bool replacing = ::stat(destination_.c_str(), &existing) == 0;
   int fd = ::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return system_error("cannot reopen the written file");
-  bool synced = ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool synced = (!replacing || ::fchmod(fd, existing.st_mode & 07777) == 0) && ::fsync(fd) == 0;
   std::string why = synced ? std::string() : system_error("cannot flush the written file");
   ::close(fd);
   if (!synced) return why;

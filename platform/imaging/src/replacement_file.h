@@ -26,6 +26,7 @@ class ReplacementFile {
   std::string destination_;
   std::string temp_path_;
   std::string error_;
+  bool replaces_ = false;  // a file stood at the destination when the temporary was made
   bool committed_ = false;
 };
 

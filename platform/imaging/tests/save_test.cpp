@@ -1,11 +1,15 @@
 // Writing pages back: round trips in every format, TIFF pages kept, and failed writes that
 // leave the destination as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "image_checks.h"
 #include "imaging/image.h"
@@ -310,6 +314,44 @@ TEST(SaveReplace, AReplacedPageKeepsItsPermissions) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A new page gets the usual mode for new files, and saving it leaves the process's umask as it
+// is: a file another thread makes meanwhile gets its usual mode too.
+TEST(SaveReplace, ANewPageTakesTheUmaskAndLeavesItToOtherThreads) {
+  TempFolder folder;
+  const std::string source = folder.file("source.png");
+  write_png_rgb(source, 8, 8, 0);
+  imaging::LoadResult loaded = Image::load(source);
+  ASSERT_TRUE(loaded);
+  const mode_t mask = ::umask(077);
+  std::atomic<bool> saving{true};
+  std::atomic<int> wrong_modes{0};
+  std::thread other([&] {
+    const std::string path = folder.file("other thread");
+    while (saving) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      struct stat info {};
+      if (::fstat(fd, &info) == 0 && (info.st_mode & 0777) != 0600) ++wrong_modes;
+      ::close(fd);
+      ::unlink(path.c_str());
+    }
+  });
+  mode_t saved_mode = 0;
+  for (int i = 0; i < 1000 && wrong_modes == 0; ++i) {
+    const std::string path = folder.file("new.png");
+    ASSERT_TRUE(loaded.image.save(path));
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    saved_mode = info.st_mode & 0777;
+    ::unlink(path.c_str());
+  }
+  saving = false;
+  other.join();
+  ::umask(mask);
+  EXPECT_EQ(saved_mode, 0600u);
+  EXPECT_EQ(wrong_modes, 0) << "files made by another thread while pages were saved got other modes";
 }
 
 }  // namespace

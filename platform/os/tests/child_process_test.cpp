@@ -14,10 +14,14 @@ namespace {
 using os::ChildProcess;
 
 TEST(ChildProcess, RunsWhileTheCallerWatchesItsEnd) {
-  auto child = ChildProcess::start({"/bin/sh", "-c", "sleep 0.2; exit 3"});
+  // The child ends only once the test lets it.
+  os_test::TempFolder folder;
+  const std::string go = folder / "go";
+  auto child = ChildProcess::start({"/bin/sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exit 3", go});
   ASSERT_TRUE(child.started());
   EXPECT_FALSE(child.has_ended());
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  os_test::write_text(go, "");
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!child.has_ended() && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

@@ -22,7 +22,10 @@ TEST(Clock, AFakeClockStandsInWhileItsGuardLives) {
   }
   EXPECT_EQ(fake.settings(), (std::vector<system_clock::time_point>{start + hours(24), start}));
   // The real clock is back (and is never set by a test).
-  EXPECT_NEAR(duration_cast<seconds>(os::clock().now() - system_clock::now()).count(), 0, 5);
+  const system_clock::time_point before = system_clock::now();
+  const system_clock::time_point now = os::clock().now();
+  EXPECT_LE(before, now);
+  EXPECT_LE(now, system_clock::now());
 }
 
 }  // namespace

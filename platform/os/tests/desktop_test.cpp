@@ -33,7 +33,7 @@ TEST(XdgOpener, StartsTheHandlerWithTheTargetAsItsOneArgument) {
   ScopedEnv path("PATH", bin.path());
   os::XdgOpener opener;
   ASSERT_TRUE(opener.open("/docs/a file;$(x).hlp"));
-  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) {
+  for (int i = 0; i < 6000 && !std::filesystem::exists(record); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(read_text(record), "/docs/a file;$(x).hlp|");
@@ -56,7 +56,7 @@ TEST(XdgOpener, HandsATargetLikeAnOptionOverAsAPath) {
                                         ".tmp' '" + record + "'");
     ScopedEnv path("PATH", bin.path());
     ASSERT_TRUE(os::XdgOpener().open(c.target));
-    for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) {
+    for (int i = 0; i < 6000 && !std::filesystem::exists(record); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(read_text(record), c.argument) << c.target;

@@ -20,6 +20,14 @@ TEST(PathMap, MapsDrivesAndSharesToTheirFolders) {
       {"\\\\other\\scans\\b.pdf", std::nullopt},
       {"D:\\docs\\a.tif", std::nullopt},  // its entry had no folder
       {"Z:\\a.tif", std::nullopt},
+      // ".." may go up inside the mapped folder, never above it.
+      {"C:\\docs\\..\\a.tif", "/srv/c/docs/../a.tif"},
+      {"C:\\..\\..\\etc\\passwd", std::nullopt},
+      {"C:\\docs\\..\\..\\c2\\a.tif", std::nullopt},
+      {"C:..\\a.tif", std::nullopt},
+      {"c:/./../a.tif", std::nullopt},
+      {"\\\\files\\scans\\..\\scans2\\b.pdf", std::nullopt},
+      {"C:\\a..b\\..c\\d..", "/srv/c/a..b/..c/d.."},  // dots inside a name climb nowhere
       {"p1\\a.tif", "p1/a.tif"},
       {"/srv/docs/a.tif", "/srv/docs/a.tif"},
   };

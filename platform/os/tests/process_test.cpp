@@ -69,7 +69,7 @@ TEST(StartProcess, ChildNotWaitedForIsReapedWhenItEnds) {
   EXPECT_EQ(outcome.exit_code, -1);
   pid_t pid = 0;
   bool reaped = false;
-  for (int i = 0; i < 500 && !reaped; ++i) {
+  for (int i = 0; i < 6000 && !reaped; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (std::string text = read_text(pid_file); pid == 0 && !text.empty() && text.back() == '\n') {
       pid = std::atoi(text.c_str());

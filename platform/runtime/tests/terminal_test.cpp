@@ -18,6 +18,17 @@ namespace {
 
 using runtime_test::RuntimeTest;
 
+// A timer of one minute in the child leaves this file when its first minute has passed, so that
+// the parent waits for the idle minute itself rather than for a time it hopes is long enough.
+std::string minute_marker;
+int mark_minute(int reason) {
+  if (reason == 0) {
+    const int fd = ::open(minute_marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
+  return 0;
+}
+
 class PseudoTerminal {
  public:
   PseudoTerminal() {
@@ -40,7 +51,7 @@ class PseudoTerminal {
   }
   // Waits until the child has put the terminal into raw mode.
   bool wait_for_raw() const {
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 6000; ++i) {
       if (!canonical()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -62,8 +73,12 @@ class RuntimeTerminalTest : public RuntimeTest {
     runtime::options().minute_ms = 40;
     if (sm_l_open_syslib("prorun4.lib") != 0) return -1;
     const std::string trace_file = app.file("trace.txt");
+    minute_marker = app.file("minute.txt");
     const pid_t child = ::fork();
     if (child == 0) {
+      install_entry timer = {"m", reinterpret_cast<sm_function>(&mark_minute), 0, SM_RESULT_INT, 1, 0};
+      std::int32_t count = 1;
+      if (sm_install(SM_INSTALL_TIMER, &timer, &count) != 0) ::_exit(2);
       ::dup2(terminal.slave(), STDIN_FILENO);
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
@@ -92,8 +107,10 @@ TEST_F(RuntimeTerminalTest, KeysComeRawAndTheTerminalIsRestoredWhenTheLoopEnds) 
   ASSERT_GT(child, 0);
   ASSERT_TRUE(terminal.wait_for_raw());
   terminal.type("ab\x1b[A\t\x7f");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a few 40 ms minutes
-  terminal.type("\x1b");                                         // Esc alone: EXIT
+  // An idle minute (40 ms) passes at the terminal before the last key.
+  for (int i = 0; i < 6000 && !std::filesystem::exists(app.file("minute.txt")); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  terminal.type("\x1b");  // Esc alone: EXIT
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));

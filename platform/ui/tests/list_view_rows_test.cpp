@@ -123,7 +123,7 @@ TEST(DateTimePicker, KeysChangeTheDateKeepTheTimeAndNotify) {
   // The drop-down calendar opens with its right edge at the field's right edge.
   QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 6, edit->height() / 2));
   QCalendarWidget* calendar = edit->calendarWidget();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 60000));
   EXPECT_EQ(picker.DropDownGeometry().right(), edit->mapToGlobal(QPoint(edit->width() - 1, 0)).x());
   calendar->window()->hide();
 }

@@ -67,8 +67,7 @@ TEST(Popup, AnOutsidePressActivatesTheWindowUnderItThenTakesTheFocusThenPresses)
   ASSERT_TRUE(popup.Create(&owner, ui::Rect::FromSize(200, 200, 100, 60), 0, ui::WS_POPUP));
   popup.ShowWindow(ui::SW_SHOW);
   popup.SetFocus();
-  QTest::qWait(10);
-  ASSERT_TRUE(popup.HasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return popup.HasFocus(); }, 60000));
   g_log.clear();
   QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
   ASSERT_GE(g_log.size(), 3u);

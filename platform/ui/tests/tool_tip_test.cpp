@@ -36,7 +36,7 @@ TEST(ToolTip, ShowsAfterTheRestAndHidesOnAButton) {
   tip.Activate(true);
   tip.RelayEvent(Mouse(WM_MOUSEMOVE, {10, 10}));
   EXPECT_FALSE(tip.IsShowing()) << "shown before the rest";
-  ASSERT_TRUE(QTest::qWaitFor([&] { return tip.IsShowing(); }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tip.IsShowing(); }, 60000));
   EXPECT_EQ(tip.ShownText(), "first line\nsecond line");
   const Point pointer = owner.ClientToScreen(Point(10, 10));
   EXPECT_GT(tip.ShownRect().top, pointer.y) << "the tip stands below the pointer";

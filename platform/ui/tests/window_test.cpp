@@ -226,13 +226,13 @@ TEST(WindowTimers, TimersFireByIdUntilKilled) {
   w.Create(nullptr, Rect(0, 0, 10, 10), 0, 0);
   ASSERT_TRUE(w.SetTimer(7, 5));
   ASSERT_TRUE(w.SetTimer(9, 5));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.log.size() >= 4; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.log.size() >= 4; }, 60000));
   EXPECT_NE(std::find(w.log.begin(), w.log.end(), "Timer 7"), w.log.end());
   EXPECT_NE(std::find(w.log.begin(), w.log.end(), "Timer 9"), w.log.end());
   EXPECT_TRUE(w.KillTimer(7));
   EXPECT_FALSE(w.KillTimer(7));
   w.log.clear();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return w.log.size() >= 3; }, 2000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.log.size() >= 3; }, 60000));
   EXPECT_EQ(std::find(w.log.begin(), w.log.end(), "Timer 7"), w.log.end());
 }
 

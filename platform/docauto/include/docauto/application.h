@@ -21,8 +21,9 @@ namespace docauto {
 
 struct ApplicationOptions {
     // Where visible documents are written before the desktop opens them; empty means
-    // $XDG_CACHE_HOME/corvane/letters (or ~/.cache/corvane/letters; without a home, a private
-    // folder "corvane-letters-<uid>" in the temporary folder).
+    // $XDG_CACHE_HOME/corvane/letters (or ~/.cache/corvane/letters; without a home, a folder
+    // "corvane-letters-<uid>" in the temporary folder), made private (0700) with the "corvane"
+    // folder above it. Letters are written readable by this user only (0600).
     std::filesystem::path work_folder;
     // Opens a written letter; null means the desktop's handler (xdg-open, not waited for).
     os::DesktopOpener* opener = nullptr;

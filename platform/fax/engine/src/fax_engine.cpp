@@ -12,6 +12,7 @@
 #include "os/clock.h"
 #include "os/whole_file.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -690,9 +691,14 @@ private:
         calls_.push_back(std::move(call));
     }
 
+    // A received fax is written into this file, made here readable by this user only; it is
+    // removed again when the call brings no page.
     std::string incoming_name() {
-        return folder_.received_dir() + "/.incoming-" + std::to_string(::getpid()) + "-" +
-               std::to_string(++incoming_counter_) + ".tif";
+        const std::string name = folder_.received_dir() + "/.incoming-" + std::to_string(::getpid()) + "-" +
+                                 std::to_string(++incoming_counter_) + ".tif";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        return name;
     }
 
     // A device calls a program on a modem line: it rings until the program answers.

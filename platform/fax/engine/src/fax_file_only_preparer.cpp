@@ -2,6 +2,7 @@
 
 #include "os/whole_file.h"
 
+#include <fcntl.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -54,8 +55,13 @@ PrepareResult FaxFileOnlyPreparer::prepare(const PrepareRequest& request) {
     const double wanted_rows = request.resolution == 0 ? 98 : 196;
 
     const std::string temp = request.output_path + ".part" + std::to_string(::getpid());
+    // The pages are for this user only: the file is made private before libtiff writes it.
+    if (const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     TiffPtr out(TIFFOpen(temp.c_str(), "w"));
-    if (!out) return failure("The fax file " + request.output_path + " cannot be written");
+    if (!out) {
+        std::remove(temp.c_str());
+        return failure("The fax file " + request.output_path + " cannot be written");
+    }
 
     int total = 0;
     for (const std::string& file : request.files) {

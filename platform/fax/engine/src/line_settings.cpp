@@ -41,7 +41,7 @@ std::vector<ExchangeLine> read_line_settings(const std::string& path) {
 void write_line_settings(const std::string& path, const std::vector<ExchangeLine>& lines) {
     std::string text = "# The fax exchange's lines: port, then the number that rings it.\n";
     for (const ExchangeLine& line : lines) text += std::to_string(line.port) + " " + line.number + "\n";
-    if (!os::write_whole_file(path, text))
+    if (!os::write_whole_file(path, text, 0600))
         throw EngineError(EngineErrc::SettingsUnwritable, "The lines file " + path + " cannot be written");
 }
 

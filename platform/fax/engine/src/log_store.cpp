@@ -2,7 +2,9 @@
 
 #include "fax/engine/engine_error.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -183,6 +185,11 @@ constexpr int kEntryColumnCount = 31;
 } // namespace
 
 LogStore::LogStore(const std::string& path) {
+    // Made readable by this user only before SQLite opens it; its journal files take its mode.
+    if (!path.empty() && path != ":memory:") {
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";

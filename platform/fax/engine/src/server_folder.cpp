@@ -1,6 +1,7 @@
 #include "fax/engine/server_folder.h"
 
 #include "fax/engine/engine_error.h"
+#include "os/directory.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,18 +23,12 @@ std::string env(const char* name) {
     return value ? value : "";
 }
 
+// The faxes and logs it holds are for this user only.
 void make_private_folder(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (const int error = os::make_private_folder(path); error != 0)
         throw EngineError(EngineErrc::FolderUnusable,
-                          "The fax server folder " + path + " cannot be made: " +
-                              (ec ? ec.message() : std::string("not a folder")));
-    if ((st.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
-        throw EngineError(EngineErrc::FolderUnusable, "The fax server folder " + path +
-                                                          " cannot be made private: " +
-                                                          std::strerror(errno));
+                          "The fax server folder " + path + " cannot be made private: " +
+                              (error == EPERM ? std::string("it belongs to another user") : std::strerror(error)));
 }
 
 std::string program_name() {

@@ -1,6 +1,9 @@
 // Faxes sent from port 1 to port 2 over the virtual exchange, on real T.30 sessions.
 #include "engine_fixture.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <filesystem>
 
 namespace fax_test {
@@ -336,6 +339,34 @@ TEST_F(EngineTest, QueueSurvivesARestart) {
     clock.advance(std::chrono::hours(6));
     settle();
     EXPECT_EQ(entry(id).state, LogState::Completed);
+}
+
+// The server's folder holds what was faxed and the log of who was faxed: whatever the umask,
+// after a fax went from one line to another only this user reaches its folders and reads its
+// files.
+TEST_F(EngineTest, TheServerFolderStaysPrivateAfterAFaxWentThrough) {
+    engine.reset();
+    std::filesystem::remove_all(folder / "server");
+    const mode_t mask = ::umask(022);
+    start_engine();
+    const auto id = engine->send_fax(job_to("555-0102", {fax_file("one.tif", 1)}));
+    settle();
+    ::umask(mask);
+    ASSERT_EQ(entry(id).state, LogState::Completed) << entry(id).result;
+    ASSERT_EQ(received().size(), 1u);
+    std::vector<std::string> open;
+    const std::filesystem::path server = folder / "server";
+    const auto check = [&](const std::filesystem::path& path) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) return;
+        const unsigned wanted = S_ISDIR(info.st_mode) ? 0700 : 0600;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(info.st_mode & 07777));
+        if ((info.st_mode & 07777) != wanted) open.push_back(path.lexically_relative(folder.path()).string() + " " + mode);
+    };
+    check(server);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(server)) check(e.path());
+    EXPECT_TRUE(open.empty()) << ::testing::PrintToString(open);
 }
 
 } // namespace

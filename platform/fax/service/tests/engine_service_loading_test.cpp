@@ -149,7 +149,7 @@ TEST_F(LoadingTest, AChangeDuringTheReadingIsTakenWholeWhenItIsComplete) {
     control->Refresh();
     ASSERT_TRUE(control->LogLoading());
     LoadToTheEnd([&] {
-        if (control->LogLoading()) ASSERT_EQ(Get("LogEntries").to_i4(), kEntries);
+        if (control->LogLoading()) { ASSERT_EQ(Get("LogEntries").to_i4(), kEntries); }
     });
     EXPECT_EQ(Get("LogEntries").to_i4(), kEntries - 1);
     EXPECT_EQ(Get("LogSelectedRow").to_i4(), 9);  // still entry 11

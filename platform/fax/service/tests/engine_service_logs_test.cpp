@@ -104,7 +104,7 @@ TEST_F(LogsTest, DeletesRemoveEntriesAndNoFile) {
     // The source page, the received fax and the sent pages are all still there.
     EXPECT_TRUE(std::filesystem::exists(page));
     EXPECT_TRUE(std::filesystem::exists(received)) << received;
-    if (!sent_file.empty()) EXPECT_TRUE(std::filesystem::exists(sent_file)) << sent_file;
+    if (!sent_file.empty()) { EXPECT_TRUE(std::filesystem::exists(sent_file)) << sent_file; }
     // Christmas eve comes: nothing is sent, the deleted job went with its entry.
     clock.advance(std::chrono::hours(24 * 10));
     Settle();

@@ -19,8 +19,8 @@ class PathMap {
 
   // The local path with "\" turned into "/". A path with a drive letter or a share prefix is
   // mapped through the entry of its prefix (letters compared without case); none when no
-  // entry has it, so that nothing outside the mapped roots is reached. Other paths stay as
-  // they are.
+  // entry has it, or when its ".." climbs above the mapped root, so that nothing outside the
+  // mapped roots is reached. Other paths stay as they are.
   std::optional<std::string> map(std::string_view stored) const;
 
   bool empty() const { return entries_.empty(); }

@@ -2,6 +2,8 @@
 // then renamed over the target, so a reader sees the old contents or the new, never a part.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -33,9 +35,10 @@ struct RegularFileOpen {
 };
 RegularFileOpen open_regular_file(const std::string& path);
 
-// Replaces (or creates) the file; an existing file keeps its permission bits. False, with the
-// target untouched and no temporary file left behind, when any step fails.
-bool write_whole_file(const std::string& path, const std::string& contents);
+// Replaces (or creates) the file; an existing file keeps its permission bits, a new one gets
+// `new_mode` less the process's umask. False, with the target untouched and no temporary file
+// left behind, when any step fails.
+bool write_whole_file(const std::string& path, const std::string& contents, mode_t new_mode = 0666);
 
 // Writes a new file whole under the first free name of a numbered series (name_for(1),
 // name_for(2), ... up to `attempts`, all in one folder), never replacing an existing file: the
@@ -47,7 +50,18 @@ struct NewWholeFile {
   std::string path;  // when Written
   int error = 0;     // errno of the failed step, when Failed
 };
+// The file gets `mode` less the process's umask.
 NewWholeFile write_new_whole_file(const std::function<std::string(int)>& name_for, int attempts,
-                                  const std::string& contents);
+                                  const std::string& contents, mode_t mode = 0666);
+
+// A new file "PATH.XXXXXX" beside `path` (six random letters and digits, never an existing
+// file), created with `mode` less the process's umask as open() applies it, so that no caller
+// has to read the umask by changing it; its descriptor (close-on-exec) and name, or fd -1 with
+// errno set.
+struct NewTemporary {
+  int fd = -1;
+  std::string path;
+};
+NewTemporary create_temporary_beside(const std::string& path, mode_t mode);
 
 }  // namespace os

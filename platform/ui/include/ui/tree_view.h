@@ -224,7 +224,9 @@ class TreeView : public Window {
  protected:
   // Owner painting: called for each item about to be drawn (it must not change the tree).
   // Return true when the override drew the whole row itself; otherwise the default drawing
-  // uses the (possibly changed) colours.
+  // uses the (possibly changed) colours. The window's own OnDrawItem, for owner-drawn
+  // children, stays as it is beside it.
+  using Window::OnDrawItem;
   virtual bool OnDrawItem(DC& dc, TreeItemPaint& item);
 
   int OnCreate() override;

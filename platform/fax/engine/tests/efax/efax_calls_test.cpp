@@ -123,7 +123,11 @@ TEST_F(EfaxTest, DeviceSendsToEfax) {
     Program efax("efax", {"-d", modem, "-o1", "-l", "555 0103", "-v", "ewinchmr", "-r", prefix},
                      folder / "efax-receive.log");
     ASSERT_TRUE(efax.started());
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // efax sets up the modem and answers
+    // efax waits for a call once it has set the modem up and says which class it uses.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (os_test::read_text(folder / "efax-receive.log").find(" in class 1") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const std::string file = fax_file("two.tif", 2);
     fax::FaxJob job = job_to("555-0103", {file});
     const auto id = engine->send_fax(job);
