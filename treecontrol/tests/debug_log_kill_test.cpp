@@ -73,7 +73,9 @@ TEST(DebugLogKill, AKilledWriterLeavesWholeLinesInOrder) {
             EXPECT_FALSE(lastCut);
             EXPECT_TRUE(std::regex_match(after.back(), kLine)) << after.back();
         });
-    const auto summary = rounds.run();
+    os_test::KillRoundsOptions options;
+    options.shown = [&] { return roundsWithLines > 0; };
+    const auto summary = rounds.run(options);
     EXPECT_TRUE(summary.failures.empty()) << ::testing::PrintToString(summary.failures);
     EXPECT_GT(summary.killed, 0);
     EXPECT_GT(roundsWithLines, 0);

@@ -152,6 +152,8 @@ TEST_F(LocalServerTest, TypeInformationWithNumbersThatAreNoKindOrTypeIsRefused) 
             EXPECT_EQ(e.number(), 429) << member;
         }
     }
+}
+
 // A program started for automation takes its wires (descriptors named by CORVANE_AUTOMATION_FD
 // and CORVANE_EMBEDDING_FD) only when they are local stream sockets of a process of its own user.
 TEST(AutomationWire, IsTakenOnlyFromASocketOfAProcessOfThisUser) {

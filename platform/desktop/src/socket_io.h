@@ -17,6 +17,7 @@ int listen_at(const std::filesystem::path& path);
 // The longest line read: requests and answers are short lines, and a peer that sends more is
 // not held in memory.
 inline constexpr std::size_t kLongestLine = 64 * 1024;
+
 // Whether the process at the other end of a connected local socket runs as this process's
 // user (its effective user id when it connected, SO_PEERCRED).
 bool peer_is_this_user(int fd);

@@ -270,6 +270,8 @@ TEST_F(WindowsTest, ARequestLineBeyondItsLimitIsRefused) {
   EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text), "refused\n");
   EXPECT_EQ(raw_request(server, "insert\t5\t0\t3\t2805\t0\t0\t" + text.substr(0, 60 * 1024)), "ok\t1\n");
   EXPECT_EQ(handler.inserted.size(), 1u);
+}
+
 // A process of another user that reaches the request socket (here through folders opened up
 // for it) has nothing carried out: the server checks who is at the other end.
 TEST_F(WindowsTest, RequestsFromAnotherUserAreRefused) {

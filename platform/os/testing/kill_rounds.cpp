@@ -186,6 +186,11 @@ KillRoundsSummary KillRounds::run(const KillRoundsOptions& options) {
     run_round(delays.size() + static_cast<std::size_t>(extra), longer);
     longer *= 2;
   }
+  std::size_t next = delays.size() + 5;
+  for (int further = 0; options.shown && summary.failures.empty() && further < options.further_rounds && !options.shown();
+       ++further) {
+    run_round(next++, std::chrono::nanoseconds(static_cast<std::int64_t>(anywhere(random))));
+  }
   return summary;
 }
 

@@ -6,8 +6,9 @@
 // ones in the same range, so that kills land before, during and after the write. The child
 // reports the start and the end of its write through a pipe, so the delay counts from the
 // start of the write and not from the fork. When no round reached the end of the write (a busy
-// machine), a few more rounds with doubled delays follow until one does. Fork before any thread is started: the child of a
-// threaded process may only run what the write itself needs.
+// machine), a few more rounds with doubled delays follow until one does; when the test names
+// what it must have seen, random rounds follow until it has. Fork before any thread is
+// started: the child of a threaded process may only run what the write itself needs.
 #pragma once
 
 #include <chrono>
@@ -30,6 +31,12 @@ struct KillRoundsOptions {
   double reach = 1.2;        // the last stepped delay, in durations of one write
   int timing_writes = 3;     // writes timed before the rounds; the quickest is taken
   std::uint32_t seed = 16;   // for the random delays, so a failing round can be repeated
+  // What the test must have seen once the rounds are done (a kill in the middle of the write
+  // that left a state of its own): while it answers false, further rounds at random delays in
+  // the same range follow, up to `further_rounds`, since where a kill lands depends on the
+  // machine's load. Empty: no further rounds.
+  std::function<bool()> shown;
+  int further_rounds = 60;
 };
 
 struct KillRoundsSummary {

@@ -128,6 +128,7 @@ TEST(ReceivedFaxKill, AKilledEngineLosesNoReceivedPage) {
     options.stepped_rounds = 16;
     options.random_rounds = 4;
     options.timing_writes = 1;
+    options.shown = [&] { return recovered > 0; };
     const auto summary = rounds.run(options);
     EXPECT_TRUE(summary.failures.empty()) << ::testing::PrintToString(summary.failures);
     EXPECT_GT(summary.killed, 0);

@@ -61,6 +61,7 @@ TEST(PrintCaptureKill, AKilledCaptureLeavesNoCutFaxFileAndTheNextOneFinishesTheJ
     os_test::KillRoundsOptions options;
     options.stepped_rounds = 20;
     options.random_rounds = 4;
+    options.shown = [&] { return captured_by_killed > 0 && finished_by_next > 0; };
     const auto summary = rounds.run(options);
     EXPECT_TRUE(summary.failures.empty()) << ::testing::PrintToString(summary.failures);
     EXPECT_GT(summary.killed, 0);
