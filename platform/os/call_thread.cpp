@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <utility>
 
 namespace os {
 
@@ -125,7 +126,10 @@ bool CallThread::Await(const std::shared_ptr<Pending>& ticket, std::chrono::mill
       return false;
     }
   }
-  if (ticket->error) std::rethrow_exception(ticket->error);
+  // The exception is taken off the ticket, so that it ends on this thread with its handling and
+  // not on the call thread, which may drop the last reference to the ticket later: the count of
+  // an exception in flight is kept inside the C++ runtime, out of a thread checker's sight.
+  if (ticket->error) std::rethrow_exception(std::exchange(ticket->error, nullptr));
   return true;
 }
 
