@@ -57,7 +57,7 @@ private:
         std::span<automation::Variant> args;
     };
 
-    // The verbs of a script (control_host.cpp holds their table) and the one a command names.
+    // The verbs of a script (control_host_verbs.cpp holds their table) and the one a command names.
     struct Verb;
     static const Verb* find_verb(std::string_view name);
     void dispatch(const Command& c);
