@@ -56,7 +56,7 @@ CovDateCtrl::DateEditFactory& EditFactory() {
 }  // namespace
 
 CovDateCtrl::CovDateCtrl()
-    : DispatchObject("_DovDate", "_DovDateEvents"), m_font(std::make_shared<automation::FontObject>()) {
+    : DispatchObject(ovdate::kDispInterfaceName, ovdate::kEventInterfaceName), m_font(std::make_shared<automation::FontObject>()) {
     DeclareInterface();
     members().set_attributes({ovdate::kDispInterfaceId, ovdate::kDispInterfaceHelp},
                              {ovdate::kEventInterfaceId, ovdate::kEventInterfaceHelp});

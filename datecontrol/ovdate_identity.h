@@ -8,8 +8,6 @@ namespace ovdate {
 
 inline constexpr const char* kControlProgId = "OVDATE.ovDateCtrl.1";
 inline constexpr const char* kControlClsid = "{4E0CAE10-F78B-4AC2-9213-338CF957F3DB}";
-inline constexpr const char* kCoClassName = "OVDate";
-inline constexpr const char* kCoClassHelp = "OV Date Control 2.2";
 inline constexpr const char* kPropPageProgId = "OVDATE.ovDatePropPage.1";
 inline constexpr const char* kPropPageClsid = "{461EA112-4AE1-4B3E-B1D9-54F2517F9A09}";
 
@@ -49,10 +47,5 @@ inline constexpr const char* kCatSafeForScriptingText = "Controls that are safel
 inline constexpr const char* kCatIdSafeForInitializing = "{7DD95802-9882-11CF-9FA9-00AA006C42C4}";
 inline constexpr const char* kCatSafeForInitializingText =
     "Controls safely initializable from persistent data";
-
-// Registration results.
-inline constexpr std::int32_t kS_OK = 0;
-inline constexpr std::int32_t kSELFREG_E_TYPELIB = static_cast<std::int32_t>(0x80040200u);
-inline constexpr std::int32_t kSELFREG_E_CLASS = static_cast<std::int32_t>(0x80040201u);
 
 }  // namespace ovdate

@@ -8,8 +8,6 @@ namespace cvnword {
 
 inline constexpr const char* kControlProgId = "CVNWORD.CvnwordCtrl.1";
 inline constexpr const char* kControlClsid = "{0FDA734D-9274-48AF-955D-600A828E44EB}";
-inline constexpr const char* kCoClassName = "Cvnword";
-inline constexpr const char* kCoClassHelp = "Cvnword Control";
 inline constexpr const char* kPropPageProgId = "CVNWORD.CvnwordPropPage.1";
 inline constexpr const char* kPropPageClsid = "{9E66E33F-161B-4AD5-8CF4-50CA98E6098D}";
 
@@ -39,9 +37,5 @@ inline constexpr std::uint32_t kMiscStatus = 0x20491;
 inline constexpr const char* kThreadingModel = "Apartment";
 // The toolbox bitmap: bitmap resource 1.
 inline constexpr int kToolboxBitmap = 1;
-inline constexpr const char* kFileVersion = "1, 0, 0, 1";
-
-// Persistence exchanges this version and nothing else.
-inline constexpr std::uint32_t kPersistVersion = 0x00010000;
 
 }  // namespace cvnword

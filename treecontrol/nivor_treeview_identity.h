@@ -25,8 +25,6 @@ inline constexpr const char* kDispInterfaceHelp = "Dispatch interface for KVDCor
 inline constexpr const char* kEventInterfaceName = "_DNIVOR_TreeViewEvents";
 inline constexpr const char* kEventInterfaceId = "{242834E4-96C9-4436-9C6F-8540F153BB85}";
 inline constexpr const char* kEventInterfaceHelp = "Event interface for KVDCorv_TreeView Control";
-inline constexpr const char* kCoClassName = "NIVOR_TreeView";
-inline constexpr const char* kCoClassHelp = "KVDCorv_TreeView Control";
 
 // String resources 1, 2 and 200.
 inline constexpr const char* kUserTypeName = "NIVOR_TreeView Control";
@@ -36,26 +34,12 @@ inline constexpr const char* kPropPageCaption = "General";
 // Recompose on resize, cannot link inside, inside-out, activate when visible, set client site
 // first.
 inline constexpr std::uint32_t kMiscStatus = 0x20191;
-// Optimised drawing on top of the framework's own flags.
-inline constexpr std::uint32_t kControlFlagFastDraw = 0x20;
 inline constexpr const char* kThreadingModel = "Apartment";
 // The toolbox bitmap: bitmap resource 1.
 inline constexpr int kToolboxBitmap = 1;
 
-inline constexpr const char* kFileVersion = "1, 0, 2, 4";
-inline constexpr const char* kFileDescription = "NIVOR_TreeView ActiveX Control Module";
-inline constexpr const char* kInternalName = "NIVOR_TreeView";
-
-// Persistence exchanges this version and nothing else.
-inline constexpr std::uint32_t kPersistVersion = 0x00010000;
-
-// Caption of every message box the control shows, and its application name in connect texts.
+// Caption of every message box the control shows (its application name in connect texts is
+// kTreeControlAppName of db/connect_text.h).
 inline constexpr const char* kMessageCaption = "NIVOR TreeView Control";
-inline constexpr const char* kAppName = "NIVOR TreeView Control";
-
-// Registration results.
-inline constexpr std::int32_t kS_OK = 0;
-inline constexpr std::int32_t kSELFREG_E_TYPELIB = static_cast<std::int32_t>(0x80040200u);
-inline constexpr std::int32_t kSELFREG_E_CLASS = static_cast<std::int32_t>(0x80040201u);
 
 }  // namespace nivor_treeview

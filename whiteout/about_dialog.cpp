@@ -4,38 +4,37 @@
 #include <QPushButton>
 
 #include "artwork.h"
+#include "ui/dialog_units.h"
 #include "ui/drawing_tools.h"
 #include "ui/qt_bridge.h"
 
 namespace cvnwhite {
 
-namespace {
-// Dialog units of an 8-point "MS Sans Serif" dialog: 4 across and 8 down make 6 x 13 pixels.
-constexpr int DluX(int x) { return x * 6 / 4; }
-constexpr int DluY(int y) { return y * 13 / 8; }
-}  // namespace
-
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setObjectName("AboutDialog");
   setWindowTitle(kCaption);
-  setFont(ui::ToQFont(ui::Font::FromPoints("MS Sans Serif", 8)));
-  setFixedSize(DluX(235), DluY(55));
+  const ui::Font font = ui::Font::FromPoints("MS Sans Serif", 8);
+  setFont(ui::ToQFont(font));
+  // Laid out in dialog units of its font.
+  const ui::DialogUnits units(font);
+  const auto place = [&units](int x, int y) { return ui::ToQRect(units.Map(x, y, 0, 0)).topLeft(); };
+  setFixedSize(ui::ToQRect(units.Map(0, 0, 235, 55)).size());
 
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon());
-  icon->move(DluX(11), DluY(17));
+  icon->move(place(11, 17));
 
   auto* version = new QLabel(kVersionLine, this);
   version->setObjectName("VersionLine");
-  version->move(DluX(40), DluY(10));
+  version->move(place(40, 10));
   auto* second = new QLabel(kSecondLine, this);
   second->setObjectName("SecondLine");
-  second->move(DluX(40), DluY(25));
+  second->move(place(40, 25));
 
   auto* ok = new QPushButton("OK", this);
   ok->setObjectName("OK");
   ok->setDefault(true);
-  ok->setGeometry(DluX(178), DluY(7), DluX(50), DluY(14));
+  ok->setGeometry(ui::ToQRect(units.Map(178, 7, 50, 14)));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

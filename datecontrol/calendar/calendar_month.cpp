@@ -79,7 +79,7 @@ void CCalendarMonth::DrawDay(ui::DC& dc, const CCalendarDay& day, const Calendar
   if (day.selected) dc.FillSolidRect(day.rect, colors.highlight);
   dc.SetTextColor(text);
   dc.DrawText(std::to_string(day.date.day()), day.rect, ui::DT_CENTER | ui::DT_VCENTER);
-  if (day.date == today) dc.FrameRect(day.rect, ui::Brush::Solid(ui::RGB(180, 0, 0)));
+  if (day.date == today) dc.FrameRect(day.rect, ui::Brush::Solid(kTodayColor));
 }
 
 void CCalendarMonth::Draw(ui::DC& dc, const CalendarColors& colors, const ui::Font& headerFont,

@@ -37,7 +37,8 @@ class CCalendarMonth {
  public:
   static constexpr int kPitchX = 117, kPitchY = 130, kWidth = 112, kHeaderHeight = 17;
   static constexpr int kCellWidth = 16, kCellHeight = 14;
-  static constexpr int kTodayColor = 180;  // RGB(180, 0, 0)
+  // Today's frame in the grid, and the today footer under the pointer.
+  static constexpr ui::COLORREF kTodayColor = ui::RGB(180, 0, 0);
 
   // Row and column from 1.
   CCalendarMonth(int row, int column, const ui::Locale& locale);

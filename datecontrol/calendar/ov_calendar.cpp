@@ -309,7 +309,7 @@ void CovCalendar::DrawAll(ui::DC& dc) {
     dc.SelectObject(m_headerFont);
     const ui::Size extent = dc.GetTextExtent(m_footerText);
     m_footerRect = {17, h - extent.cy - 2, 17 + extent.cx, h - 2};
-    dc.SetTextColor(m_footerHover ? ui::RGB(180, 0, 0) : m_colors.fore);
+    dc.SetTextColor(m_footerHover ? CCalendarMonth::kTodayColor : m_colors.fore);
     dc.DrawText(m_footerText, m_footerRect, ui::DT_CENTER | ui::DT_VCENTER);
   } else {
     m_monthList->DrawArrows(dc);

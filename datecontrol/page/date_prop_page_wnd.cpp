@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <utility>
 
-#include <QFontMetrics>
 #include <QString>
 
 #include "automation/variant.h"
 #include "special_date_dlg.h"
 #include "special_day_rows.h"
 #include "ui/dc.h"
+#include "ui/dialog_units.h"
 #include "ui/dialogs.h"
-#include "ui/qt_bridge.h"
 
 namespace {
 
@@ -39,15 +38,7 @@ CovDatePropPageWnd::~CovDatePropPageWnd() = default;
 ui::Font CovDatePropPageWnd::PageFont() { return ui::Font::FromPoints("MS Sans Serif", 8); }
 
 ui::Rect CovDatePropPageWnd::MapUnits(int x, int y, int cx, int cy) {
-    // The dialog base units of the font: half the average letter width, rounded, and the line
-    // height.
-    const QFontMetrics metrics(ui::ToQFont(PageFont()));
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int base_x = std::max(1, (letters / 26 + 1) / 2);
-    const int base_y = std::max(1, metrics.height());
-    const int left = x * base_x / 4;
-    const int top = y * base_y / 8;
-    return ui::Rect(left, top, left + cx * base_x / 4, top + cy * base_y / 8);
+    return ui::DialogUnits(PageFont()).Map(x, y, cx, cy);
 }
 
 bool CovDatePropPageWnd::CreatePage(QWidget* parent) {

@@ -13,7 +13,7 @@
 #include <QLocale>
 #include <QEvent>
 #include <QPixmap>
-#include <QTest>
+#include <QResizeEvent>
 #include <QWidget>
 
 #include "automation/class_loader.h"
@@ -27,6 +27,7 @@
 #include "input_simulator.h"
 #include "output.h"
 #include "property_frame.h"
+#include "script_words.h"
 #include "scripted_dialogs.h"
 #include "scripted_menus.h"
 #include "ui/color.h"
@@ -44,32 +45,6 @@ namespace {
 
 // Events that answer events that answer events ... stop here.
 constexpr size_t kMaxEventDepth = 16;
-
-[[noreturn]] void fault(const std::string& what) { throw std::invalid_argument(what); }
-
-void expect_words(const Command& c, size_t least, size_t most, const char* usage) {
-    if (c.words.size() < least || c.words.size() > most) fault(std::string("usage: ") + usage);
-}
-
-// A whole number as scripts write it: decimal, or 0x... for colours.
-int number_of(const std::string& word) {
-    try {
-        const Variant value = automation::parse_literal(word);
-        if (value.type() == automation::VarType::I4) return value.i4_value();
-    } catch (const std::invalid_argument&) {
-    }
-    fault("not a number: " + word);
-}
-
-std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// A file name as a word: quoted with the script's escapes, or bare.
-std::string path_word(const std::string& word) {
-    return word.front() == '"' ? automation::parse_literal(word).to_string() : word;
-}
 
 std::string arguments_text(std::span<Variant> args) {
     std::string text;
@@ -165,96 +140,6 @@ void ControlHost::run(const Command& c) {
     if (firing_.empty()) QApplication::processEvents();
 }
 
-void ControlHost::dispatch(const Command& c) {
-    const std::string& v = c.verb;
-    if (embedding_->run(c)) return;
-    if (v == "create") create(c);
-    else if (v == "release") {
-        if (!firing_.empty()) fault("release inside an event handler");
-        release();
-    } else if (v == "set") set(c);
-    else if (v == "get") get(c);
-    else if (v == "call") call(c);
-    else if (v == "on") on(c);
-    else if (v == "setarg") set_argument(c);
-    else if (v == "ambient") ambient(c);
-    else if (v == "click" || v == "dblclick" || v == "mousedown" || v == "mouseup" || v == "mousemove") {
-        const MouseInput input = parse_mouse(c.words);
-        InputSimulator target(target_window());
-        if (v == "click") target.click(input);
-        else if (v == "dblclick") target.double_click(input);
-        else if (v == "mousedown") target.press(input);
-        else if (v == "mouseup") target.release(input);
-        else target.move(input);
-    } else if (v == "drag") {
-        expect_words(c, 4, 4, "drag X1 Y1 X2 Y2");
-        const MouseInput from = parse_mouse({c.words[0], c.words[1]});
-        InputSimulator(target_window()).drag(from, QPoint(number_of(c.words[2]), number_of(c.words[3])));
-    } else if (v == "drop") {
-        if (c.words.size() < 3) fault("usage: drop X Y FILE...");
-        std::vector<std::string> paths;
-        for (size_t i = 2; i < c.words.size(); ++i) paths.push_back(path_word(c.words[i]));
-        if (!InputSimulator(target_window()).drop(QPoint(number_of(c.words[0]), number_of(c.words[1])), paths))
-            print_line("drop refused");
-    } else if (v == "key") {
-        expect_words(c, 1, 1, "key NAME|\"TEXT\"");
-        InputSimulator(target_window()).key(c.words[0]);
-    } else if (v == "resize") {
-        expect_words(c, 2, 2, "resize W H");
-        const QSize size(number_of(c.words[0]), number_of(c.words[1]));
-        if (size.width() <= 0 || size.height() <= 0) fault("the size must be positive");
-        resize(size);
-    } else if (v == "wait") {
-        expect_words(c, 1, 1, "wait MS");
-        QTest::qWait(number_of(c.words[0]));
-    } else if (v == "snapshot") snapshot(c);
-    else if (v == "answer-messagebox") {
-        expect_words(c, 1, 1, "answer-messagebox N");
-        dialogs_->QueueMessageBoxAnswer(number_of(c.words[0]));
-    } else if (v == "answer-file") {
-        expect_words(c, 1, 1, "answer-file PATH|cancel");
-        if (automation::names_equal(c.words[0], "cancel")) dialogs_->QueueFileAnswer(std::nullopt);
-        else dialogs_->QueueFileAnswer(path_word(c.words[0]));
-    } else if (v == "answer-color") {
-        expect_words(c, 1, 1, "answer-color COLOR|cancel");
-        if (automation::names_equal(c.words[0], "cancel")) dialogs_->QueueColorAnswer(std::nullopt);
-        else dialogs_->QueueColorAnswer(static_cast<ui::COLORREF>(number_of(c.words[0])));
-    } else if (v == "answer-dialog") {
-        const char* usage = "answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick [field ID \"TEXT\"]...";
-        if (c.words.size() < 3 || (c.words.size() - 3) % 3 != 0) fault(std::string("usage: ") + usage);
-        ui::ScriptedDialogService::DialogAnswer answer;
-        answer.caption = path_word(c.words[0]);
-        answer.item = path_word(c.words[1]);
-        const std::string action = lower(c.words[2]);
-        if (action == "ok") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::Ok;
-        else if (action == "cancel") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::Cancel;
-        else if (action == "dblclick") answer.action = ui::ScriptedDialogService::DialogAnswer::Action::DoubleClick;
-        else fault("answer-dialog takes ok, cancel or dblclick");
-        for (size_t next = 3; next < c.words.size(); next += 3) {
-            if (!automation::names_equal(c.words[next], "field")) fault(std::string("usage: ") + usage);
-            answer.fields.emplace_back(number_of(c.words[next + 1]), path_word(c.words[next + 2]));
-        }
-        dialogs_->QueueDialogAnswer(std::move(answer));
-    } else if (v == "answer-menu") {
-        queue_menu_answer(c);
-    } else if (v == "save") save_properties(c);
-    else if (v == "load") load_properties(c);
-    else if (v == "describe") describe();
-    else if (v == "clock") set_clock(c);
-    else if (v == "locale") set_locale(c);
-    else if (v == "proppage") property_page(c);
-    else if (v == "render") render(c);
-    else if (v == "clipboard") clipboard(c);
-    else if (v == "refuse-edit") refuse_edit(c);
-    else if (v == "focus") print_focus();
-    else if (v == "target") choose_target(c);
-    else if (v == "snapshot-popup") snapshot_popup(c);
-    else if (v == "press" || v == "check" || v == "select") item_command(c);
-    else if (v == "echo") print_line(c.rest);
-    else if (v == "quit") quitting_ = true;
-    else fault("unknown command: " + c.verb);
-}
-
 Dispatch& ControlHost::control() {
     if (!control_ && embedding_->object()) return *embedding_->object();
     if (!control_) fault("no control: create one first");
@@ -262,7 +147,6 @@ Dispatch& ControlHost::control() {
 }
 
 void ControlHost::create(const Command& c) {
-    expect_words(c, 1, 1, "create PROGID");
     if (!firing_.empty()) fault("create inside an event handler");
     release();
     const std::string prog_id = path_word(c.words[0]);
@@ -305,20 +189,17 @@ std::pair<std::shared_ptr<Dispatch>, std::string> ControlHost::resolve(const std
 }
 
 void ControlHost::set(const Command& c) {
-    expect_words(c, 2, 2, "set NAME VALUE");
     const Variant value = automation::parse_literal(c.words[1]);
     auto [object, member] = resolve(c.words[0]);
     object->put(member, value);
 }
 
 void ControlHost::get(const Command& c) {
-    expect_words(c, 1, 1, "get NAME");
     auto [object, member] = resolve(c.words[0]);
     print_line("= " + automation::format_literal(object->get(member)));
 }
 
 void ControlHost::call(const Command& c) {
-    if (c.words.empty()) fault("usage: call METHOD [ARGS...]");
     std::vector<Variant> args;
     for (size_t i = 1; i < c.words.size(); ++i) args.push_back(automation::parse_literal(c.words[i]));
     auto [object, member] = resolve(c.words[0]);
@@ -339,8 +220,7 @@ void ControlHost::on(const Command& c) {
         handlers_.erase(lower(c.words[0]));
         return;
     }
-    if (c.words.size() < 3 || !automation::names_equal(c.words[1], "do"))
-        fault("usage: on EVENT do COMMAND | on EVENT off");
+    if (c.words.size() < 3 || !automation::names_equal(c.words[1], "do")) usage_fault(c);
     if (control_ && !control_->type_info().find_event(c.words[0]))
         fault("the control has no event " + c.words[0]);
     const std::vector<std::string> words(c.words.begin() + 2, c.words.end());
@@ -348,7 +228,6 @@ void ControlHost::on(const Command& c) {
 }
 
 void ControlHost::set_argument(const Command& c) {
-    expect_words(c, 2, 2, "setarg NAME VALUE (inside an event handler)");
     if (firing_.empty()) fault("setarg outside an event handler");
     const Firing& firing = firing_.back();
     for (size_t i = 0; i < firing.event->params.size(); ++i) {
@@ -380,7 +259,6 @@ void ControlHost::on_event(const MemberInfo& event, std::span<Variant> args) {
 }
 
 void ControlHost::ambient(const Command& c) {
-    expect_words(c, 2, 3, "ambient UserMode BOOL | BackColor COLOR | Font NAME [SIZE]");
     DispId id = automation::kDispIdUnknown;
     const std::string& name = c.words[0];
     if (automation::names_equal(name, "UserMode")) {
@@ -430,12 +308,10 @@ void ControlHost::resize(QSize size) {
 }
 
 void ControlHost::queue_menu_answer(const Command& c) {
-    const char* usage = "answer-menu ID|cancel|key C [picture FILE.png] [hover ID] [open \"SUBMENU\"]";
-    expect_words(c, 1, 8, usage);
     ui::MenuAnswer answer;
     std::size_t next = 1;
     if (automation::names_equal(c.words[0], "key")) {
-        if (c.words.size() < 2) fault(std::string("usage: ") + usage);
+        if (c.words.size() < 2) usage_fault(c);
         const QString key = QString::fromStdString(path_word(c.words[1]));
         if (key.isEmpty()) fault("answer-menu key needs a character");
         const QList<uint> codes = key.toUcs4();
@@ -446,18 +322,17 @@ void ControlHost::queue_menu_answer(const Command& c) {
         answer.command = static_cast<unsigned>(number_of(c.words[0]));
     }
     for (; next < c.words.size(); next += 2) {
-        if (next + 1 >= c.words.size()) fault(std::string("usage: ") + usage);
+        if (next + 1 >= c.words.size()) usage_fault(c);
         const std::string& option = c.words[next];
         if (automation::names_equal(option, "picture")) answer.picture = path_word(c.words[next + 1]);
         else if (automation::names_equal(option, "hover")) answer.hover = static_cast<unsigned>(number_of(c.words[next + 1]));
         else if (automation::names_equal(option, "open")) answer.open_submenu = path_word(c.words[next + 1]);
-        else fault(std::string("usage: ") + usage);
+        else usage_fault(c);
     }
     menus_->QueueAnswer(std::move(answer));
 }
 
 void ControlHost::snapshot(const Command& c) {
-    expect_words(c, 1, 1, "snapshot FILE.png");
     const std::string file = path_word(c.words[0]);
     QApplication::processEvents();
     // The control with what it has open over it; the pop-up or the page alone.
@@ -470,7 +345,6 @@ void ControlHost::snapshot(const Command& c) {
 }
 
 void ControlHost::choose_target(const Command& c) {
-    expect_words(c, 1, 1, "target control|popup|page");
     const std::string which = lower(c.words[0]);
     if (which == "control") target_ = Target::Control;
     else if (which == "popup") target_ = Target::Popup;
@@ -492,7 +366,6 @@ QWidget& ControlHost::target_window() {
 }
 
 void ControlHost::snapshot_popup(const Command& c) {
-    expect_words(c, 1, 1, "snapshot-popup FILE.png");
     const std::string file = path_word(c.words[0]);
     QApplication::processEvents();
     QWidget* popup = open_popup(*container_);
@@ -504,22 +377,14 @@ void ControlHost::snapshot_popup(const Command& c) {
 }
 
 void ControlHost::item_command(const Command& c) {
-    const std::string& v = c.verb;
     QWidget& root = target_window();
-    if (v == "press") {
-        expect_words(c, 1, 1, "press ID|\"CAPTION\"");
-        click_middle(find_item(root, c.words[0]));
-    } else if (v == "check") {
-        expect_words(c, 2, 2, "check ID|\"CAPTION\" 0|1");
-        check_item(find_item(root, c.words[0]), number_of(c.words[1]) != 0);
-    } else {
-        expect_words(c, 2, 2, "select ID|\"CAPTION\" \"ITEM\"");
-        select_item(find_item(root, c.words[0]), path_word(c.words[1]));
-    }
+    count_words(c);
+    if (c.verb == "press") click_middle(find_item(root, c.words[0]));
+    else if (c.verb == "check") check_item(find_item(root, c.words[0]), number_of(c.words[1]) != 0);
+    else select_item(find_item(root, c.words[0]), path_word(c.words[1]));
 }
 
 void ControlHost::render(const Command& c) {
-    expect_words(c, 3, 3, "render FILE.png W H");
     const std::string file = path_word(c.words[0]);
     const QSize size(number_of(c.words[1]), number_of(c.words[2]));
     if (size.width() <= 0 || size.height() <= 0) fault("the size must be positive");
@@ -537,7 +402,6 @@ void ControlHost::render(const Command& c) {
 }
 
 void ControlHost::clipboard(const Command& c) {
-    expect_words(c, 1, 2, "clipboard set \"TEXT\" | clipboard get");
     const std::string action = lower(c.words[0]);
     if (action == "set") {
         expect_words(c, 2, 2, "clipboard set \"TEXT\"");
@@ -550,12 +414,11 @@ void ControlHost::clipboard(const Command& c) {
 }
 
 void ControlHost::refuse_edit(const Command& c) {
-    expect_words(c, 1, 1, "refuse-edit NAME|off");
     const std::string name = path_word(c.words[0]);
     site_.set_refused_edit(automation::names_equal(name, "off") ? std::string() : name);
 }
 
-void ControlHost::print_focus() {
+void ControlHost::print_focus(const Command&) {
     // The window with the focus by its class (the control's copy of the window layer names
     // its classes as this one does) and its place under the control.
     QWidget* focus = QApplication::focusWidget();
@@ -574,7 +437,6 @@ void ControlHost::print_focus() {
 }
 
 void ControlHost::save_properties(const Command& c) {
-    expect_words(c, 1, 1, "save FILE");
     auto* persist = control().persist_property_bag();
     if (!persist) throw Error(automation::ErrorCode::NotSupported);
     automation::PropertyBag bag;
@@ -583,14 +445,12 @@ void ControlHost::save_properties(const Command& c) {
 }
 
 void ControlHost::load_properties(const Command& c) {
-    expect_words(c, 1, 1, "load FILE");
     auto* persist = control().persist_property_bag();
     if (!persist) throw Error(automation::ErrorCode::NotSupported);
     persist->load(automation::PropertyBag::load_file(path_word(c.words[0])));
 }
 
 void ControlHost::set_clock(const Command& c) {
-    expect_words(c, 1, 1, "clock #YYYY-MM-DD [HH:MM:SS]#|system");
     if (automation::names_equal(c.words[0], "system")) {
         clock_.reset();
         site_.offer_service(os::kClockServiceName, nullptr);
@@ -611,7 +471,6 @@ void ControlHost::set_clock(const Command& c) {
 }
 
 void ControlHost::set_locale(const Command& c) {
-    expect_words(c, 1, 1, "locale NAME (de_DE, en_US, C ...)");
     const std::string name = path_word(c.words[0]);
     const QLocale locale(QString::fromStdString(name));
     if (locale.language() == QLocale::C && name != "C" && name != "POSIX") fault("unknown locale: " + name);
@@ -621,47 +480,43 @@ void ControlHost::set_locale(const Command& c) {
 }
 
 void ControlHost::property_page(const Command& c) {
-    const char* usage =
-        "proppage open|apply|close | proppage click|dblclick X Y [ctrl] [shift] | proppage key NAME | "
-        "proppage snapshot FILE.png";
-    if (c.words.empty()) fault(std::string("usage: ") + usage);
     if (!firing_.empty()) fault("proppage inside an event handler");
     const std::string what = lower(c.words[0]);
     const std::vector<std::string> rest(c.words.begin() + 1, c.words.end());
     if (what == "open") {
-        expect_words(c, 1, 1, usage);
+        if (c.words.size() != 1) usage_fault(c);
         print_line(frame_->open(control_ ? control_ : throw std::invalid_argument("no control: create one first")));
         return;
     }
     if (what == "close") {
-        expect_words(c, 1, 1, usage);
+        if (c.words.size() != 1) usage_fault(c);
         frame_->close();
         return;
     }
     if (!frame_->is_open()) fault("no property page open: proppage open first");
     if (what == "apply") {
-        expect_words(c, 1, 1, usage);
+        if (c.words.size() != 1) usage_fault(c);
         print_line(frame_->apply());
     } else if (what == "click") {
         frame_->input().click(parse_mouse(rest));
     } else if (what == "dblclick") {
         frame_->input().double_click(parse_mouse(rest));
     } else if (what == "key") {
-        expect_words(c, 2, 2, usage);
+        if (c.words.size() != 2) usage_fault(c);
         frame_->input().key(c.words[1]);
     } else if (what == "snapshot") {
-        expect_words(c, 2, 2, usage);
+        if (c.words.size() != 2) usage_fault(c);
         const std::string file = path_word(c.words[1]);
         QApplication::processEvents();
         const QPixmap picture = frame_->window().grab();
         if (picture.isNull() || !picture.save(QString::fromStdString(file), "PNG"))
             fault("cannot write the snapshot " + file);
     } else {
-        fault(std::string("usage: ") + usage);
+        usage_fault(c);
     }
 }
 
-void ControlHost::describe() {
+void ControlHost::describe(const Command&) {
     for (const std::string& line : describe_interface(control().type_info())) print_line(line);
 }
 

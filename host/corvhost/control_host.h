@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QColor>
@@ -56,8 +57,16 @@ private:
         std::span<automation::Variant> args;
     };
 
+    // The verbs of a script (control_host_verbs.cpp holds their table) and the one a command names.
+    struct Verb;
+    static const Verb* find_verb(std::string_view name);
     void dispatch(const Command& c);
+    // "usage: ..." of the command's verb unless its words are as many as the verb takes.
+    static void count_words(const Command& c);
+    [[noreturn]] static void usage_fault(const Command& c);
+
     void create(const Command& c);
+    void release_control(const Command& c);
     void set(const Command& c);
     void get(const Command& c);
     void call(const Command& c);
@@ -68,23 +77,38 @@ private:
     QColor background_color() const;
     void paint_background();
     void resize(QSize size);
+    // click, dblclick, mousedown, mouseup, mousemove; drag, drop and key (input_simulator.h).
+    void mouse(const Command& c);
+    void drag(const Command& c);
+    void drop(const Command& c);
+    void key(const Command& c);
+    void resize_window(const Command& c);
+    void wait(const Command& c);
+    // answer-messagebox, answer-file, answer-color, answer-dialog, answer-menu: the answer to
+    // the control's next dialog or popup menu.
+    void answer_messagebox(const Command& c);
+    void answer_file(const Command& c);
+    void answer_color(const Command& c);
+    void answer_dialog(const Command& c);
     void queue_menu_answer(const Command& c);
     void snapshot(const Command& c);
     void save_properties(const Command& c);
     void load_properties(const Command& c);
-    void describe();
+    void describe(const Command& c);
     void set_clock(const Command& c);
     void set_locale(const Command& c);
     void property_page(const Command& c);
     void render(const Command& c);
     void clipboard(const Command& c);
     void refuse_edit(const Command& c);
-    void print_focus();
+    void print_focus(const Command& c);
     // target, snapshot-popup, press, check, select (host_targets.h)
     void choose_target(const Command& c);
     QWidget& target_window();
     void snapshot_popup(const Command& c);
     void item_command(const Command& c);
+    void echo(const Command& c);
+    void quit(const Command& c);
 
     void on_event(const automation::MemberInfo& event, std::span<automation::Variant> args);
     automation::Dispatch& control();

@@ -20,14 +20,13 @@
 #include "automation/local_server.h"
 #include "automation/registry.h"
 #include "output.h"
+#include "script_words.h"
 
 namespace corvhost {
 
 using automation::EmbeddingChannel;
 
 namespace {
-
-[[noreturn]] void fault(const std::string& what) { throw std::invalid_argument(what); }
 
 int number(const std::string& word) {
     try {
@@ -171,7 +170,7 @@ bool EmbeddingContainer::run(const Command& c) {
         await("frame", 300);
     } else if (v == "object-answer") {
         if (c.words.size() != 2) fault("usage: object-answer file|messagebox|print|preview VALUE");
-        const std::string value = c.words[1].front() == '"' ? automation::parse_literal(c.words[1]).to_string() : c.words[1];
+        const std::string value = path_word(c.words[1]);
         channel_->send({"answer", c.words[0], EmbeddingChannel::text(value)});
         if (!await("queued", 2000)) print_line("error: the object took no answer");
     } else if (v == "close-object") close_object();

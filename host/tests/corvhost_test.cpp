@@ -284,6 +284,81 @@ TEST_F(Corvhost, ReportsScriptFaultsWithTheirLines) {
 
 namespace {
 
+// Every verb whose words do not fit says how it is used, and a fault names its line. The
+// target's pop-up is looked for before press counts its words.
+TEST_F(Corvhost, SaysHowEachVerbIsUsedWhenItsWordsDoNotFit) {
+    const struct {
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"create", "usage: create PROGID"},
+        {"set Caption", "usage: set NAME VALUE"},
+        {"get", "usage: get NAME"},
+        {"call", "usage: call METHOD [ARGS...]"},
+        {"on Click", "usage: on EVENT do COMMAND | on EVENT off"},
+        {"on Click then get Caption", "usage: on EVENT do COMMAND | on EVENT off"},
+        {"setarg KeyCode", "usage: setarg NAME VALUE (inside an event handler)"},
+        {"setarg KeyCode 1", "setarg outside an event handler"},
+        {"ambient UserMode", "usage: ambient UserMode BOOL | BackColor COLOR | Font NAME [SIZE]"},
+        {"click 1", "expected X Y"},
+        {"drag 1 2 3", "usage: drag X1 Y1 X2 Y2"},
+        {"drop 1 2", "usage: drop X Y FILE..."},
+        {"key", "usage: key NAME|\"TEXT\""},
+        {"resize 10", "usage: resize W H"},
+        {"resize 10 0", "the size must be positive"},
+        {"wait", "usage: wait MS"},
+        {"snapshot", "usage: snapshot FILE.png"},
+        {"answer-messagebox", "usage: answer-messagebox N"},
+        {"answer-file", "usage: answer-file PATH|cancel"},
+        {"answer-color", "usage: answer-color COLOR|cancel"},
+        {"answer-dialog \"A\" \"B\"", "usage: answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick [field ID \"TEXT\"]..."},
+        {"answer-dialog \"A\" \"B\" ok field 1", "usage: answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick [field ID \"TEXT\"]..."},
+        {"answer-dialog \"A\" \"B\" ok box 1 \"x\"", "usage: answer-dialog \"CAPTION\" \"ITEM\" ok|cancel|dblclick [field ID \"TEXT\"]..."},
+        {"answer-dialog \"A\" \"B\" maybe", "answer-dialog takes ok, cancel or dblclick"},
+        {"answer-menu", "usage: answer-menu ID|cancel|key C [picture FILE.png] [hover ID] [open \"SUBMENU\"]"},
+        {"answer-menu key", "usage: answer-menu ID|cancel|key C [picture FILE.png] [hover ID] [open \"SUBMENU\"]"},
+        {"answer-menu 5 picture", "usage: answer-menu ID|cancel|key C [picture FILE.png] [hover ID] [open \"SUBMENU\"]"},
+        {"save", "usage: save FILE"},
+        {"load a b", "usage: load FILE"},
+        {"clock", "usage: clock #YYYY-MM-DD [HH:MM:SS]#|system"},
+        {"locale", "usage: locale NAME (de_DE, en_US, C ...)"},
+        {"proppage", "usage: proppage open|apply|close | proppage click|dblclick X Y [ctrl] [shift] | proppage key NAME | "
+                     "proppage snapshot FILE.png"},
+        {"proppage open now", "usage: proppage open|apply|close | proppage click|dblclick X Y [ctrl] [shift] | "
+                              "proppage key NAME | proppage snapshot FILE.png"},
+        {"proppage apply", "no property page open: proppage open first"},
+        {"render a.png 1", "usage: render FILE.png W H"},
+        {"clipboard", "usage: clipboard set \"TEXT\" | clipboard get"},
+        {"clipboard set", "usage: clipboard set \"TEXT\""},
+        {"clipboard put", "clipboard takes set or get"},
+        {"refuse-edit", "usage: refuse-edit NAME|off"},
+        {"target", "usage: target control|popup|page"},
+        {"target window", "target takes control, popup or page"},
+        {"snapshot-popup", "usage: snapshot-popup FILE.png"},
+        {"press", "usage: press ID|\"CAPTION\""},
+        {"check 1", "usage: check ID|\"CAPTION\" 0|1"},
+        {"select 1", "usage: select ID|\"CAPTION\" \"ITEM\""},
+        {"describe", "no control: create one first"},
+        {"activate", "no object: insert one first"},
+        {"Frobnicate now", "unknown command: frobnicate"},
+    };
+    std::string text;
+    Lines expected;
+    for (const auto& c : cases) {
+        text += std::string(c.line) + "\n";
+        expected.push_back("error: line " + std::to_string(expected.size() + 1) + ": " + c.says);
+    }
+    // With the pop-up as the target and none open, press names the missing pop-up first.
+    const size_t line = expected.size() + 1;
+    text += "target popup\npress\ntarget control\nrelease\nfocus\necho all  said\nquit\nget Caption\n";
+    expected.push_back("error: line " + std::to_string(line + 1) + ": the control has no pop-up open");
+    expected.push_back("focus none");
+    expected.push_back("all  said");
+    const CorvhostRun run = script(text);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.lines(), expected);
+}
+
 TEST_F(Corvhost, SetsTheLocaleAndTheClockOrSaysWhyNot) {
     const CorvhostRun run = script(
         "locale de_DE\n"

@@ -16,7 +16,6 @@
 #include "automation/registry.h"
 #include "corvhost_process.h"
 #include "nivor_treeview_identity.h"
-#include "nivor_treeview_proppage.h"
 #include "treeview_layout.h"
 #include "ui/color.h"
 
@@ -169,9 +168,8 @@ TEST_F(ShellLibrary, ThePropertiesVerbOpensThePageAndApplyingItLeavesTheControlA
     // The page's picture: its face, with the text in its place and nothing elsewhere.
     const QImage page(QString::fromStdString(Path("page.png")));
     ASSERT_EQ(page.size(), QSize(width, height));
-    CNIVOR_TreeViewPropPage measure;
-    EXPECT_EQ(page.size(), QSize(measure.MapDialogRect(0, 0, 250, 62).Width(), measure.MapDialogRect(0, 0, 250, 62).Height()));
-    const ui::Rect text = measure.MapDialogRect(7, 25, 229, 16);
+    EXPECT_EQ(page.size(), QSize(375, 93));     // 250 x 62 dialog units
+    const ui::Rect text(10, 37, 353, 61);       // (7, 25), 229 x 16
     const QRgb face = qRgb(ui::GetRValue(ui::GetSysColor(ui::COLOR_BTNFACE)), ui::GetGValue(ui::GetSysColor(ui::COLOR_BTNFACE)),
                            ui::GetBValue(ui::GetSysColor(ui::COLOR_BTNFACE)));
     int inside = 0, outside = 0;

@@ -125,6 +125,12 @@ TEST_F(FrameTest, TheAboutBoxShowsWithoutBlockingAndClosesWithOk) {
   EXPECT_TRUE(about->isVisible());
   EXPECT_EQ(about->windowTitle(), "About cvnwhite");
   EXPECT_EQ(about->findChild<QLabel*>("VersionLine")->text(), "cvnwhite Version 1.0");
+  // 235 x 55 dialog units of its 8-point font: the OK button at (178, 7), 50 x 14; the lines at
+  // (40, 10) and (40, 25).
+  EXPECT_EQ(about->size(), QSize(352, 82));
+  EXPECT_EQ(about->findChild<QPushButton*>("OK")->geometry(), QRect(267, 10, 75, 21));
+  EXPECT_EQ(about->findChild<QLabel*>("VersionLine")->pos(), QPoint(60, 15));
+  EXPECT_EQ(about->findChild<QLabel*>("SecondLine")->pos(), QPoint(60, 37));
   QPointer<CAboutDlg> watch = about;
   QTest::mouseClick(about->findChild<QPushButton*>("OK"), Qt::LeftButton);
   Pump();

@@ -41,19 +41,20 @@ TEST(DateAboutDlg, LayoutPictureAndLink) {
   QApplication::setActiveWindow(&box);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
 
-  EXPECT_EQ(box.GetClientRect(), box.MapDialogRect(0, 0, 260, 82));
+  // 260 x 82 dialog units; OK at (219, 66), 40 x 14; the link at (9, 51).
+  EXPECT_EQ(box.GetClientRect(), ui::Rect(0, 0, 390, 123));
   auto* ok = dynamic_cast<ui::Button*>(box.GetDlgItem(ui::IDOK));
   ASSERT_NE(ok, nullptr);
   EXPECT_EQ(ok->GetWindowText(), "OK");
   EXPECT_TRUE(ok->IsDefault());
-  EXPECT_EQ(box.ScreenToClient(ok->GetWindowRect()), box.MapDialogRect(219, 66, 40, 14));
+  EXPECT_EQ(box.ScreenToClient(ok->GetWindowRect()), ui::Rect(328, 99, 388, 120));
 
   ASSERT_EQ(box.GetDlgItem(CDateAboutDlg::kLinkId), &box.Link());
   CHyperLink& link = box.Link();
   EXPECT_EQ(link.GetURL(), CDateAboutDlg::kWebAddress);
   EXPECT_EQ(link.GetWindowText(), CDateAboutDlg::kWebAddress);
   const ui::Rect placed = box.ScreenToClient(link.GetWindowRect());
-  EXPECT_EQ(placed.TopLeft(), box.MapDialogRect(9, 51, 0, 0).TopLeft());
+  EXPECT_EQ(placed.TopLeft(), ui::Point(13, 76));
 
   // The calendar picture fills 120 x 100 at the top left: its red head, the dialog's face beyond.
   const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);

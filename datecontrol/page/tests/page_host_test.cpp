@@ -86,8 +86,7 @@ TEST_F(PageHost, OpenClickApplyAndClose) {
     EXPECT_NE(r.out.find("no property page open"), std::string::npos);
     const QImage picture(m_dir.filePath("page.png"));
     ASSERT_FALSE(picture.isNull());
-    const ui::Rect page = CovDatePropPageWnd::MapUnits(0, 0, 250, 110);
-    EXPECT_EQ(picture.size(), QSize(page.Width(), page.Height()));
+    EXPECT_EQ(picture.size(), QSize(375, 165));  // 250 x 110 dialog units
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ TEST(SpecialDateDlg, ShowsTheMembersAndTakesThemOverOnOkOnly) {
     EXPECT_EQ(picker.GetWindowText(), "25.12.06");
     EXPECT_EQ(edit.GetWindowText(), "Weihnachten");
     EXPECT_EQ(dialog.DialogCaption(), "Special Date");
-    const ui::Rect size = dialog.MapDialogRect(0, 0, 197, 79);
-    EXPECT_EQ(dialog.size(), QSize(size.Width(), size.Height()));
+    EXPECT_EQ(dialog.size(), QSize(295, 118));  // 197 x 79 dialog units
     // A picture to look at, when asked for.
     if (const QByteArray dir = qgetenv("CORV_SHOW_DIR"); !dir.isEmpty())
         dialog.grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("special_date.png"));

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFontMetrics>
 
 #include "ui/check_box.h"
 #include "ui/date_time_picker.h"
@@ -14,23 +13,17 @@
 namespace ui {
 
 Dialog::Dialog(std::string caption, int cx_units, int cy_units, Font font)
-    : caption_(std::move(caption)), cx_units_(cx_units), cy_units_(cy_units), dialog_font_(std::move(font)) {
-  // The dialog base units of the font: the average width of the letters and the line height.
-  const QFontMetrics metrics(ToQFont(dialog_font_));
-  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  base_x_ = std::max(1, (letters / 26 + 1) / 2);
-  base_y_ = std::max(1, metrics.height());
-}
+    : caption_(std::move(caption)),
+      cx_units_(cx_units),
+      cy_units_(cy_units),
+      dialog_font_(std::move(font)),
+      units_(dialog_font_) {}
 
 Dialog::~Dialog() {
   if (loop_) loop_->exit(IDCANCEL);
 }
 
-Rect Dialog::MapDialogRect(int x, int y, int cx, int cy) const {
-  const int left = x * base_x_ / 4;
-  const int top = y * base_y_ / 8;
-  return Rect(left, top, left + cx * base_x_ / 4, top + cy * base_y_ / 8);
-}
+Rect Dialog::MapDialogRect(int x, int y, int cx, int cy) const { return units_.Map(x, y, cx, cy); }
 
 Button& Dialog::AddButton(int id, const std::string& text, int x, int y, int cx, int cy, bool is_default) {
   auto button = std::make_unique<Button>();

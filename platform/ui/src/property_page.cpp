@@ -1,12 +1,8 @@
 #include "ui/property_page.h"
 
-#include <QFontMetrics>
-#include <algorithm>
-
 #include "automation/error.h"
 #include "ui/color.h"
 #include "ui/dialogs.h"
-#include "ui/qt_bridge.h"
 
 namespace ui {
 
@@ -25,22 +21,12 @@ PropertyPage::PropertyPage(std::string interface_name, std::string caption, int 
       caption_(std::move(caption)),
       cx_units_(cx_units),
       cy_units_(cy_units),
-      font_(std::move(font)) {
-  // The dialog base units of the font: half the average letter width, rounded, and the line
-  // height.
-  const QFontMetrics metrics(ToQFont(font_));
-  const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  base_x_ = std::max(1, (letters / 26 + 1) / 2);
-  base_y_ = std::max(1, metrics.height());
-}
+      font_(std::move(font)),
+      units_(font_) {}
 
 PropertyPage::~PropertyPage() { deactivate(); }
 
-Rect PropertyPage::MapDialogRect(int x, int y, int cx, int cy) const {
-  const int left = x * base_x_ / 4;
-  const int top = y * base_y_ / 8;
-  return Rect(left, top, left + cx * base_x_ / 4, top + cy * base_y_ / 8);
-}
+Rect PropertyPage::MapDialogRect(int x, int y, int cx, int cy) const { return units_.Map(x, y, cx, cy); }
 
 automation::PropertyPageInfo PropertyPage::page_info() const {
   const Rect size = MapDialogRect(0, 0, cx_units_, cy_units_);

@@ -57,8 +57,7 @@ TEST(PropertyPage, LoadsFromTheObjectsAndAppliesToEachOrTellsWhyNot) {
   automation::PropertyPage& frame_side = *page.property_page();
   const automation::PropertyPageInfo info = frame_side.page_info();
   EXPECT_EQ(info.title, "Count");
-  const Rect size = page.MapDialogRect(0, 0, 100, 40);
-  EXPECT_EQ(info.size, QSize(size.Width(), size.Height()));
+  EXPECT_EQ(info.size, QSize(150, 60));  // 100 x 40 dialog units of the dialogs' font
 
   frame_side.set_objects({first, second});
   QWidget frame;

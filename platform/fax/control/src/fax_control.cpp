@@ -16,6 +16,7 @@
 #include "automation/error.h"
 #include "fax/fax_control_errors.h"
 #include "fax/log_filter.h"
+#include "fax_control_identity.h"
 #include "fax_log_grid.h"
 #include "retired_rows.h"
 
@@ -88,7 +89,7 @@ auto FaxControl::ServiceCall(Fn&& fn) const {
 }
 
 FaxControl::FaxControl(std::shared_ptr<FaxService> service)
-    : DispatchObject("_DFaxControl", "_DFaxControlEvents"),
+    : DispatchObject(fax_control::kDispInterfaceName, fax_control::kEventInterfaceName),
       service_(std::move(service)),
       notice_target_(std::make_unique<QObject>()) {
     col_width_.fill(kDefaultColWidth);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/button.h"
+#include "ui/dialog_units.h"
 #include "ui/window.h"
 
 class QEventLoop;
@@ -92,8 +93,7 @@ class Dialog : public Window, public ModalDialog {
   int cx_units_;
   int cy_units_;
   Font dialog_font_;
-  int base_x_ = 6;
-  int base_y_ = 13;
+  DialogUnits units_;
   std::vector<std::unique_ptr<Button>> buttons_;
   bool ended_ = false;
   int code_ = 0;

@@ -17,6 +17,7 @@
 
 #include "automation/dispatch_object.h"
 #include "automation/property_page.h"
+#include "ui/dialog_units.h"
 #include "ui/drawing_tools.h"
 #include "ui/geometry.h"
 #include "ui/static.h"
@@ -74,8 +75,7 @@ class PropertyPage : public automation::DispatchObject, public automation::Prope
   int cx_units_;
   int cy_units_;
   Font font_;
-  int base_x_ = 6;
-  int base_y_ = 13;
+  DialogUnits units_;
   Objects objects_;
   QPointer<Window> window_;
   std::vector<QPointer<Window>> controls_;
