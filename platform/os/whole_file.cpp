@@ -179,7 +179,9 @@ bool write_whole_file(const std::string& path, const std::string& contents, mode
           : write_temporary_beside(path, contents, new_mode, std::nullopt);
   if (temp.empty()) return false;
   if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  const int failure = errno;
   ::unlink(temp.c_str());
+  errno = failure;
   return false;
 }
 

@@ -36,8 +36,10 @@ struct RegularFileOpen {
 RegularFileOpen open_regular_file(const std::string& path);
 
 // Replaces (or creates) the file; an existing file keeps its permission bits, a new one gets
-// `new_mode` less the process's umask. False, with the target untouched and no temporary file
-// left behind, when any step fails.
+// `new_mode` less the process's umask. The contents are flushed to disk before the rename, so
+// that after a power loss the name holds the old contents or the new ones. False, with the
+// target untouched, no temporary file left behind and errno set by the step that failed, when
+// any step fails.
 bool write_whole_file(const std::string& path, const std::string& contents, mode_t new_mode = 0666);
 
 // Writes a new file whole under the first free name of a numbered series (name_for(1),
