@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,14 +17,10 @@ void store_file(const std::filesystem::path& path, const std::string& content) {
 }
 
 std::optional<std::string> load_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (!std::filesystem::exists(path)) return std::nullopt;
+    std::optional<std::string> content = os::read_whole_file(path.string());
+    if (!content && errno != ENOENT)
         throw std::runtime_error("cannot read " + path.string() + ": " + std::strerror(errno));
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return content;
 }
 
 }  // namespace automation::detail
