@@ -51,11 +51,13 @@ void write_tiff(const std::string& path, TiffKind kind, double xres, double yres
             TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
             TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
             break;
-        case TiffKind::PaletteNone: {
+        case TiffKind::PaletteNone:
+        case TiffKind::PaletteEightBitMap: {
             TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
             TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
             std::vector<uint16_t> r(256), g(256), b(256);
-            for (int i = 0; i < 256; ++i) r[i] = g[i] = b[i] = static_cast<uint16_t>(i * 257);
+            const int scale = kind == TiffKind::PaletteEightBitMap ? 1 : 257;
+            for (int i = 0; i < 256; ++i) r[i] = g[i] = b[i] = static_cast<uint16_t>(i * scale);
             TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
             break;
         }
