@@ -1,7 +1,7 @@
 // A file written whole or not at all by a writer that needs a file name of its own (an image
 // or TIFF library): the writer fills a temporary file in the destination's folder, and commit()
-// renames it over the destination. Until then, and whenever a step fails,
-// the destination keeps its old contents and the temporary file is removed.
+// renames it over the destination. Until then, and whenever a step fails, the destination
+// keeps its old contents and the temporary file is removed.
 #pragma once
 
 #include <string>
