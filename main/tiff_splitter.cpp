@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "imaging/tiff_open.h"
 #include "module.h"
 #include "ordered_work.h"
 #include "tiff_page_check.h"
@@ -35,63 +35,31 @@ namespace {
 
 std::atomic<TiffMessageHook> message_hook{nullptr};
 
-// Errors libtiff reports on one handle, and the tags it could not read. A page during which
-// any was reported is not taken as copied, even where libtiff's own result would let it pass:
-// libtiff reads a directory whose tag values are cut off or malformed with only a warning that
-// it ignored the tag, and the page would then lose its JPEG tables or its colour map.
-struct TiffMessages {
-  int errors = 0;
-  int unreadable_tags = 0;
-};
-
 bool tells_of_an_ignored_tag(const char* text) {
   return std::strstr(text, "tag ignored") != nullptr;
 }
 
-int forward_tiff_message(bool is_error, void* user_data, const char* module, const char* format,
-                         va_list args) {
-  char text[1024];
-  std::vsnprintf(text, sizeof text, format, args);
-  if (auto* messages = static_cast<TiffMessages*>(user_data)) {
-    if (is_error) ++messages->errors;
-    if (tells_of_an_ignored_tag(text)) ++messages->unreadable_tags;
+// Errors libtiff reports on one handle, and the tags it could not read. A page during which
+// any was reported is not taken as copied, even where libtiff's own result would let it pass:
+// libtiff reads a directory whose tag values are cut off or malformed with only a warning that
+// it ignored the tag, and the page would then lose its JPEG tables or its colour map.
+struct TiffMessages final : imaging::TiffMessageSink {
+  int errors = 0;
+  int unreadable_tags = 0;
+
+  void tiff_message(bool is_error, const char* module, const char* text) override {
+    if (is_error) ++errors;
+    if (tells_of_an_ignored_tag(text)) ++unreadable_tags;
+    if (TiffMessageHook hook = message_hook.load(std::memory_order_relaxed)) {
+      // Pages are split on worker threads; the hook hears one message at a time.
+      static std::mutex one_at_a_time;
+      const std::lock_guard<std::mutex> lock(one_at_a_time);
+      hook(is_error, module, text);
+    }
   }
-  if (TiffMessageHook hook = message_hook.load(std::memory_order_relaxed)) {
-    // Pages are split on worker threads; the hook hears one message at a time.
-    static std::mutex one_at_a_time;
-    const std::lock_guard<std::mutex> lock(one_at_a_time);
-    hook(is_error, module != nullptr ? module : "", text);
-  }
-  return 1;  // handled here: libtiff's default handler would print to the terminal
-}
-
-int on_tiff_error(TIFF*, void* user_data, const char* module, const char* format, va_list args) {
-  return forward_tiff_message(true, user_data, module, format, args);
-}
-
-int on_tiff_warning(TIFF*, void* user_data, const char* module, const char* format, va_list args) {
-  return forward_tiff_message(false, user_data, module, format, args);
-}
-
-// Open options that route a handle's messages to `messages`; libtiff copies them at open.
-class TiffOpenOptions {
- public:
-  explicit TiffOpenOptions(TiffMessages* messages) : options_(TIFFOpenOptionsAlloc()) {
-    if (options_ == nullptr) return;
-    TIFFOpenOptionsSetErrorHandlerExtR(options_, on_tiff_error, messages);
-    TIFFOpenOptionsSetWarningHandlerExtR(options_, on_tiff_warning, messages);
-  }
-  ~TiffOpenOptions() {
-    if (options_ != nullptr) TIFFOpenOptionsFree(options_);
-  }
-  TiffOpenOptions(const TiffOpenOptions&) = delete;
-  TiffOpenOptions& operator=(const TiffOpenOptions&) = delete;
-
-  TIFFOpenOptions* get() const { return options_; }
-
- private:
-  TIFFOpenOptions* options_;
 };
+
+using imaging::TiffOpenOptions;
 
 // ---------------------------------------------------------------------------------------------
 // Tags
@@ -694,7 +662,7 @@ int copy_raw_units(TIFF* in, TIFF* out, const RawUnits& units) {
 // Whether the page file, read back, decodes to the input's current page.
 bool reads_back_as(PageFile& file, TIFF* in) {
   TiffMessages messages;
-  const TiffOpenOptions options(&messages);
+  const TiffOpenOptions options(messages);
   TIFF* check = file.open_tiff_for_reading(options.get());
   if (check == nullptr) return false;
   const bool alike = decodes_alike(in, check);
@@ -711,7 +679,7 @@ int write_page(TIFF* in, const TiffMessages& input_messages, const char* name, U
   PageFile page(write_buffer, file);
 
   TiffMessages output_messages;
-  const TiffOpenOptions options(&output_messages);
+  const TiffOpenOptions options(output_messages);
   TIFF* out = page.open_tiff(TIFFIsBigEndian(in) ? "wb" : "wl", options.get());
   if (out == nullptr) return split_create_failed;
 
@@ -736,22 +704,10 @@ int name_page(UnnamedPage& file) {
   return split_copy_failed;
 }
 
-// Opens the input for reading. Only a regular file is read: the open does not wait (a named
-// pipe with no writer would block it for ever) and anything else (a pipe, a device, a folder)
-// is refused before libtiff reads from it.
-TIFF* open_input(const char* path, TIFFOpenOptions* options) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  TIFF* tif = TIFFFdOpenExt(fd, path, "r", options);
-  if (tif == nullptr) ::close(fd);
-  return tif;
+// Opens the input for reading; only a regular file is read (see imaging::open_tiff).
+TIFF* open_input(const char* path, const TiffOpenOptions& options) {
+  std::string why;
+  return imaging::open_tiff(path, "r", options, why);
 }
 
 // Whether two handles read the same file.
@@ -789,8 +745,8 @@ struct BatchDone {
 class PageWorker {
  public:
   PageWorker(const char* input, TIFF* main_input) {
-    const TiffOpenOptions options(&messages_);
-    in_ = open_input(input, options.get());
+    const TiffOpenOptions options(messages_);
+    in_ = open_input(input, options);
     if (in_ != nullptr && !same_file(in_, main_input)) {
       TIFFClose(in_);
       in_ = nullptr;
@@ -1008,8 +964,8 @@ int split_tiff_pages(const char* input, const char* prefix) {
   TiffMessages input_messages;
   TIFF* in = nullptr;
   {
-    const TiffOpenOptions options(&input_messages);
-    in = open_input(input, options.get());
+    const TiffOpenOptions options(input_messages);
+    in = open_input(input, options);
   }
   if (in == nullptr) return split_copy_failed;
 

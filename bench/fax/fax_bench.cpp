@@ -7,7 +7,6 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <tiffio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +16,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tiff_pages.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -36,64 +38,50 @@ struct Options {
 
 // Text-like content: lines of black words of random widths, the same on every run.
 void write_g4(const fs::path& path, int pages) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
     const int w = 2550, h = 3300;
-    std::mt19937 random(7);
-    std::vector<unsigned char> line((w + 7) / 8);
+    auto random = std::make_shared<std::mt19937>(7);
+    auto words = std::make_shared<std::vector<std::pair<int, int>>>();
+    std::vector<test_pages::TiffPage> tiff_pages;
     for (int page = 0; page < pages; ++page) {
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(tif, TIFFTAG_XRESOLUTION, 300.0f);
-        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 300.0f);
-        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
-        TIFFSetField(tif, TIFFTAG_PAGENUMBER, page, pages);
-        std::vector<std::pair<int, int>> words;
-        for (int y = 0; y < h; ++y) {
+        test_pages::TiffPage p;
+        p.width = w;
+        p.height = h;
+        p.xres = p.yres = 300;
+        // Rows are filled in order, page after page, so the words follow the one generator.
+        p.fill_row = [random, words, w, h](int y, std::uint8_t* line) {
             const int in_line = (y - 300) % 60;
             if (y >= 300 && y < h - 300 && in_line == 0) {
-                words.clear();
+                words->clear();
                 for (int x = 300; x < w - 300;) {
-                    const int len = 40 + static_cast<int>(random() % 200);
-                    words.emplace_back(x, std::min(x + len, w - 300));
+                    const int len = 40 + static_cast<int>((*random)() % 200);
+                    words->emplace_back(x, std::min(x + len, w - 300));
                     x += len + 25;
                 }
             }
-            std::fill(line.begin(), line.end(), 0);
             if (y >= 300 && y < h - 300 && in_line < 32)
-                for (const auto& [a, b] : words)
+                for (const auto& [a, b] : *words)
                     for (int x = a; x < b; ++x)
-                        if (in_line < 28 || (x / 7) % 3 == 0) line[x >> 3] |= static_cast<unsigned char>(0x80 >> (x & 7));
-            TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0);
-        }
-        TIFFWriteDirectory(tif);
+                        if (in_line < 28 || (x / 7) % 3 == 0) test_pages::set_bit(line, x);
+        };
+        tiff_pages.push_back(std::move(p));
     }
-    TIFFClose(tif);
+    test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 // A scanned photo page: a smooth grey picture, a gradient band and dark text blocks.
 void write_grey(const fs::path& path, int pages) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
     const int w = 1700, h = 2200;
-    std::vector<unsigned char> line(w);
+    std::vector<test_pages::TiffPage> tiff_pages;
     for (int page = 0; page < pages; ++page) {
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-        TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
-        TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
-        TIFFSetField(tif, TIFFTAG_PAGENUMBER, page, pages);
-        for (int y = 0; y < h; ++y) {
+        test_pages::TiffPage p;
+        p.width = w;
+        p.height = h;
+        p.bits = 8;
+        p.compression = COMPRESSION_LZW;
+        p.photometric = PHOTOMETRIC_MINISBLACK;
+        p.xres = p.yres = 200;
+        p.rows_per_strip = 16;
+        p.fill_row = [page, w](int y, std::uint8_t* line) {
             for (int x = 0; x < w; ++x) {
                 int v = 255;
                 if (y >= 200 && y < 1000 && x >= 200 && x < 1500)
@@ -104,11 +92,10 @@ void write_grey(const fs::path& path, int pages) {
                     v = 20;
                 line[x] = static_cast<unsigned char>(std::clamp(v, 0, 255));
             }
-            TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0);
-        }
-        TIFFWriteDirectory(tif);
+        };
+        tiff_pages.push_back(std::move(p));
     }
-    TIFFClose(tif);
+    test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 void write_text(const fs::path& path, int pages) {

@@ -5,19 +5,54 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace os {
 
+FileRead read_descriptor(int fd, std::size_t max_bytes) {
+  using Status = FileRead::Status;
+  FileRead result;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
+      result.status = Status::TooLarge;
+      return result;
+    }
+    result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      result.error = errno;
+      result.bytes.clear();
+      return result;
+    }
+    if (got == 0) break;
+    if (result.bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
+      // The file grew while it was read.
+      result.status = Status::TooLarge;
+      result.bytes.clear();
+      return result;
+    }
+    result.bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  result.status = Status::Read;
+  return result;
+}
+
 std::optional<std::string> read_whole_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return contents.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  FileRead read = read_descriptor(fd, SIZE_MAX);
+  ::close(fd);
+  if (read.status != FileRead::Status::Read) {
+    errno = read.error;
+    return std::nullopt;
+  }
+  return std::move(read.bytes);
 }
 
 RegularFileOpen open_regular_file(const std::string& path) {
@@ -52,49 +87,21 @@ RegularFileOpen open_regular_file(const std::string& path) {
   return result;
 }
 
-RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes) {
-  using Status = RegularFileRead::Status;
-  RegularFileRead result;
+FileRead read_regular_file(const std::string& path, std::size_t max_bytes) {
+  using Status = FileRead::Status;
+  FileRead result;
   const RegularFileOpen opened = open_regular_file(path);
   switch (opened.status) {
     case RegularFileOpen::Status::Opened: break;
-    case RegularFileOpen::Status::NotFound: result.status = Status::NotFound; return result;
+    case RegularFileOpen::Status::NotFound:
+      result.status = Status::NotFound;
+      result.error = opened.error;
+      return result;
     case RegularFileOpen::Status::NotRegular: result.status = Status::NotRegular; return result;
-    case RegularFileOpen::Status::Unreadable: return result;
+    case RegularFileOpen::Status::Unreadable: result.error = opened.error; return result;
   }
-  const int fd = opened.fd;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    ::close(fd);
-    return result;
-  }
-  if (static_cast<unsigned long long>(info.st_size) > max_bytes) {
-    ::close(fd);
-    result.status = Status::TooLarge;
-    return result;
-  }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return result;
-    }
-    if (got == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(got) > max_bytes) {
-      // The file grew while it was read.
-      ::close(fd);
-      result.status = Status::TooLarge;
-      return result;
-    }
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  result.status = Status::Read;
-  result.bytes = std::move(bytes);
+  result = read_descriptor(opened.fd, max_bytes);
+  ::close(opened.fd);
   return result;
 }
 
@@ -179,7 +186,9 @@ bool write_whole_file(const std::string& path, const std::string& contents, mode
           : write_temporary_beside(path, contents, new_mode, std::nullopt);
   if (temp.empty()) return false;
   if (std::rename(temp.c_str(), path.c_str()) == 0) return true;
+  const int failure = errno;
   ::unlink(temp.c_str());
+  errno = failure;
   return false;
 }
 

@@ -1,12 +1,14 @@
 #include "odbc_ini.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "os/whole_file.h"
 
 namespace samples::docbase {
 
@@ -64,23 +66,8 @@ void put_section(const std::filesystem::path& ini, const DataSourceSection& sect
     if (!kept.empty() && !kept.ends_with("\n\n")) kept += "\n";
     kept += format_section(section);
 
-    auto temporary = ini;
-    temporary += ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << kept;
-        out.close();
-        if (!out) {
-            std::filesystem::remove(temporary);
-            throw std::runtime_error("cannot write " + temporary.string());
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, ini, error);
-    if (error) {
-        std::filesystem::remove(temporary);
-        throw std::runtime_error("cannot replace " + ini.string() + ": " + error.message());
-    }
+    if (!os::write_whole_file(ini.string(), kept))
+        throw std::runtime_error("cannot write " + ini.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace samples::docbase

@@ -2,10 +2,14 @@
 
 #include <tiffio.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <stdexcept>
+
+#include "os/replacement_file.h"
+#include "os/whole_file.h"
 
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -16,26 +20,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The temporary name a file is written under before it takes its place.
-fs::path partial(const fs::path& file) {
-    fs::path p = file;
-    p += ".part";
-    return p;
-}
-
-void settle(const fs::path& file) {
-    std::error_code error;
-    fs::rename(partial(file), file, error);
-    if (error) {
-        fs::remove(partial(file), error);
-        throw std::runtime_error("cannot write " + file.string() + ": " + error.message());
-    }
-}
-
 [[noreturn]] void give_up(const fs::path& file, const std::string& why) {
-    std::error_code ignored;
-    fs::remove(partial(file), ignored);
     throw std::runtime_error("cannot write " + file.string() + ": " + why);
+}
+
+// A file an encoding library writes by name: its temporary beside the file, or a throw.
+const std::string& temporary_for(const fs::path& file, const os::ReplacementFile& replacement) {
+    if (!replacement.error().empty()) give_up(file, replacement.error());
+    return replacement.temp_path();
+}
+
+void settle(const fs::path& file, os::ReplacementFile& replacement) {
+    const std::string why = replacement.commit();
+    if (!why.empty()) give_up(file, why);
 }
 
 bool is_dark(const uint8_t* pixel, int channels) {
@@ -62,7 +59,8 @@ void put_le(std::string& out, uint32_t value, int bytes) {
 }  // namespace
 
 void write_tiff_g4(const fs::path& file, const std::vector<PageCanvas>& pages, int dpi) {
-    TIFF* tif = TIFFOpen(partial(file).c_str(), "w");
+    os::ReplacementFile replacement(file.string());
+    TIFF* tif = TIFFOpen(temporary_for(file, replacement).c_str(), "w");
     if (!tif) give_up(file, "libtiff cannot create it");
     const uint16_t count = static_cast<uint16_t>(pages.size());
     for (uint16_t n = 0; n < count; ++n) {
@@ -103,11 +101,12 @@ void write_tiff_g4(const fs::path& file, const std::vector<PageCanvas>& pages, i
         }
     }
     TIFFClose(tif);
-    settle(file);
+    settle(file, replacement);
 }
 
 void write_jpeg(const fs::path& file, const PageCanvas& picture, int quality, int dpi) {
-    FILE* out = std::fopen(partial(file).c_str(), "wb");
+    os::ReplacementFile replacement(file.string());
+    FILE* out = std::fopen(temporary_for(file, replacement).c_str(), "wb");
     if (!out) give_up(file, "cannot create it");
     jpeg_compress_struct info{};
     JpegErrors errors{};
@@ -137,7 +136,7 @@ void write_jpeg(const fs::path& file, const PageCanvas& picture, int quality, in
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     if (std::fclose(out) != 0) give_up(file, "cannot finish it");
-    settle(file);
+    settle(file, replacement);
 }
 
 void write_bmp(const fs::path& file, const PageCanvas& picture) {
@@ -175,13 +174,7 @@ void write_bmp(const fs::path& file, const PageCanvas& picture) {
 }
 
 void write_text_file(const fs::path& file, const std::string& text) {
-    {
-        std::ofstream out(partial(file), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) give_up(file, "cannot write its content");
-    }
-    settle(file);
+    if (!os::write_whole_file(file.string(), text)) give_up(file, std::strerror(errno));
 }
 
 }  // namespace samples::generator

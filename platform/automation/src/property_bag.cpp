@@ -6,7 +6,7 @@
 #include "automation/error.h"
 #include "automation/literal.h"
 #include "automation/type_info.h"
-#include "whole_file.h"
+#include "stored_file.h"
 
 namespace automation {
 namespace {
@@ -43,7 +43,7 @@ void PropertyBag::write(std::string_view name, const Variant& value) {
 }
 
 PropertyBag PropertyBag::load_file(const std::filesystem::path& path) {
-    const auto content = detail::read_whole_file(path);
+    const auto content = detail::load_file(path);
     if (!content) throw std::runtime_error("no property file " + path.string());
     PropertyBag bag;
     std::istringstream lines(*content);
@@ -68,7 +68,7 @@ PropertyBag PropertyBag::load_file(const std::filesystem::path& path) {
 void PropertyBag::save_file(const std::filesystem::path& path) const {
     std::string content;
     for (const auto& [name, value] : entries_) content += name + "=" + format_literal(value) + "\n";
-    detail::write_whole_file(path, content);
+    detail::store_file(path, content);
 }
 
 }  // namespace automation

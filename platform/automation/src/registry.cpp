@@ -12,7 +12,7 @@
 
 #include "automation/type_info.h"
 #include "registry_file.h"
-#include "whole_file.h"
+#include "stored_file.h"
 
 namespace automation {
 namespace {
@@ -57,12 +57,12 @@ using detail::one_line;
 using detail::RegistryContent;
 
 RegistryContent load(const std::filesystem::path& path) {
-    const auto content = detail::read_whole_file(path);
+    const auto content = detail::load_file(path);
     return content ? detail::parse_registry(path, *content) : RegistryContent{};
 }
 
 void save(const std::filesystem::path& path, const RegistryContent& content) {
-    detail::write_whole_file(path, detail::serialise_registry(content));
+    detail::store_file(path, detail::serialise_registry(content));
 }
 
 std::string checked_id(std::string_view text, const char* what) {

@@ -54,7 +54,7 @@ TEST(PropertyFileKill, AKilledSaveLeavesTheOldFileOrTheNewOne) {
             for (const auto& name : os_test::folder_entries(dir.path().string())) {
                 if (name == "date.props") continue;
                 EXPECT_TRUE(round.killed) << name;
-                EXPECT_EQ(name.rfind("date.props.tmp", 0), 0u) << name;
+                EXPECT_EQ(name.rfind("date.props.", 0), 0u) << name;
             }
         });
     const auto summary = rounds.run();

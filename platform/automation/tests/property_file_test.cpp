@@ -1,13 +1,16 @@
 // Property files read back as written: a bag loaded from a file saves a file that loads the
 // same names, types and values, whatever the file held that the reader took.
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "automation/literal.h"
 #include "automation/property_bag.h"
+#include "automation/registry.h"
 #include "temp_dir.h"
 
 namespace automation {
@@ -38,6 +41,31 @@ TEST(PropertyFile, EveryLoadedBagSavesAFileThatLoadsTheSame) {
         PropertyBag again;
         ASSERT_NO_THROW(again = PropertyBag::load_file(dir / "out.props")) << text;
         EXPECT_EQ(Printed(again), Printed(bag)) << text;
+    }
+}
+
+// A file that is there but cannot be read is reported, naming it, rather than taken for an
+// empty one: the property bag would come up empty and the registry without its classes.
+TEST(PropertyFile, AFileThatCannotBeReadIsReportedNotTakenAsEmpty) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "date.props");
+    std::filesystem::create_directories(dir / "registry.ini");
+    const struct {
+        const char* name;
+        std::function<void()> load;
+    } cases[] = {
+        {"date.props", [&] { PropertyBag::load_file(dir / "date.props"); }},
+        {"registry.ini", [&] { Registry(dir / "registry.ini").find("A.B.1"); }},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.load();
+            ADD_FAILURE() << c.name << " was read as an empty file";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("cannot read ") + (dir / c.name).string()),
+                      std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+        }
     }
 }
 

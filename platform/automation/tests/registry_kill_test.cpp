@@ -59,7 +59,7 @@ TEST(RegistryKill, AKilledRegistrationLeavesTheOldRegistryOrTheNewOne) {
             for (const auto& name : os_test::folder_entries(dir.path().string())) {
                 if (name == "registry.ini" || name == "registry.ini.lock") continue;
                 EXPECT_TRUE(round.killed) << name;
-                EXPECT_EQ(name.rfind("registry.ini.tmp", 0), 0u) << name;
+                EXPECT_EQ(name.rfind("registry.ini.", 0), 0u) << name;
                 ++temps_left;
             }
             // The killed writer's lock died with it: the next registration goes through.

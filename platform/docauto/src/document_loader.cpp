@@ -29,23 +29,23 @@ std::string read_file(const fs::path& path) {
     if (folder)
         throw AutomationError(ErrorNumber::CannotOpenFile,
                               "\"" + path.string() + "\" is a folder, not a file.");
-    os::RegularFileRead read = os::read_regular_file(path.string(), kMaxFileBytes);
+    os::FileRead read = os::read_regular_file(path.string(), kMaxFileBytes);
     switch (read.status) {
-        case os::RegularFileRead::Status::Read:
+        case os::FileRead::Status::Read:
             return std::move(read.bytes);
-        case os::RegularFileRead::Status::NotFound:
+        case os::FileRead::Status::NotFound:
             throw AutomationError(ErrorNumber::FileNotFound,
                                   "The file \"" + path.string() + "\" could not be found.");
-        case os::RegularFileRead::Status::NotRegular:
+        case os::FileRead::Status::NotRegular:
             throw AutomationError(ErrorNumber::CannotOpenFile,
                                   "\"" + path.string() + "\" is not a regular file (a pipe, a device or "
                                   "a socket) and is not read.");
-        case os::RegularFileRead::Status::TooLarge:
+        case os::FileRead::Status::TooLarge:
             throw AutomationError(ErrorNumber::CannotOpenFile,
                                   "The file \"" + path.string() + "\" is larger than " +
                                       std::to_string(kMaxFileBytes / (1024 * 1024)) +
                                       " MB and is not read.");
-        case os::RegularFileRead::Status::Unreadable:
+        case os::FileRead::Status::Unreadable:
             break;
     }
     throw AutomationError(ErrorNumber::CannotOpenFile,

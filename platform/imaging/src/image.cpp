@@ -9,8 +9,8 @@
 #include "input_file.h"
 #include "page.h"
 #include "pixel_ops.h"
-#include "replacement_file.h"
 #include "rows.h"
+#include "os/replacement_file.h"
 
 namespace imaging {
 
@@ -82,7 +82,7 @@ SaveResult Image::save(const std::string& path, Format format, const SaveOptions
   if (format == Format::Unknown) format = page_->source_format;
   if (format == Format::Unknown) format = Format::Jpeg;
 
-  detail::ReplacementFile file(path);
+  os::ReplacementFile file(path);
   std::string why = file.error();
   if (why.empty()) {
     const std::string& temp = file.temp_path();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codecs.h"
+#include "imaging/tiff_colour_map.h"
 #include "imaging/tiff_data_limit.h"
 #include "rows.h"
 #include "tiff_support.h"
@@ -47,25 +48,6 @@ void read_layout(TIFF* tif, TiffLayout& layout) {
   }
   layout.big_tiff = TIFFIsBigTIFF(tif) != 0;
   layout.big_endian = TIFFIsBigEndian(tif) != 0;
-}
-
-std::vector<Rgba> read_colour_map(TIFF* tif, int bits) {
-  std::uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-  std::vector<Rgba> palette;
-  if (!TIFFGetField(tif, TIFFTAG_COLORMAP, &red, &green, &blue)) return palette;
-  const int entries = 1 << bits;
-  // Some writers store 8-bit values in the 16-bit map.
-  bool eight_bit = true;
-  for (int i = 0; i < entries; ++i) {
-    if (red[i] > 255 || green[i] > 255 || blue[i] > 255) eight_bit = false;
-  }
-  const int shift = eight_bit ? 0 : 8;
-  for (int i = 0; i < entries; ++i) {
-    palette.push_back(Rgba{static_cast<std::uint8_t>(red[i] >> shift),
-                           static_cast<std::uint8_t>(green[i] >> shift),
-                           static_cast<std::uint8_t>(blue[i] >> shift), 255});
-  }
-  return palette;
 }
 
 // What a file row becomes in the page.
@@ -266,7 +248,7 @@ DecodeResult read_tiff(const std::string& path) {
   }
   if (direct && (direct->format == PixelFormat::Bilevel || direct->format == PixelFormat::Palette)) {
     if (photometric == PHOTOMETRIC_PALETTE) {
-      page->palette = read_colour_map(tif.tiff, bps);
+      page->palette = tiff_colour_map(tif.tiff, bps);
       if (page->palette.empty()) direct.reset();
     } else if (photometric == PHOTOMETRIC_MINISWHITE) {
       page->palette = {kWhite, kBlack};

@@ -6,11 +6,15 @@
 
 #include <string>
 
+#include "imaging/tiff_open.h"
+
 namespace imaging::detail {
 
-struct TiffMessages {
+struct TiffMessages final : TiffMessageSink {
   std::string error;          // the first error libtiff reported
   std::string lost_data;      // a warning that means decoded data is missing (early end)
+
+  void tiff_message(bool is_error, const char* module, const char* text) override;
 };
 
 // nullptr when the file cannot be opened; messages.error then says why.

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tiff_pages.h"
+
 namespace testpages {
 
 using imaging::Rgba;
@@ -162,40 +164,33 @@ void write_png_palette(const std::string& path, int w, int h, const std::vector<
 }
 
 void write_tiff(const std::string& path, const std::vector<TiffPage>& pages) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  int number = 0;
+  std::vector<test_pages::TiffPage> tiff_pages;
   for (const TiffPage& p : pages) {
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, p.bits);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.samples);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
+    test_pages::TiffPage page;
+    page.width = p.width;
+    page.height = p.height;
+    page.bits = p.bits;
+    page.samples = p.samples;
+    page.photometric = p.photometric;
+    page.compression = p.compression;
+    page.xres = page.yres = p.dpi;
     const bool fax = p.compression == COMPRESSION_CCITTFAX4 || p.compression == COMPRESSION_CCITTFAX3;
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, fax ? p.height : 8);
-    if (p.dpi > 0) {
-      TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-      TIFFSetField(tif, TIFFTAG_XRESOLUTION, p.dpi);
-      TIFFSetField(tif, TIFFTAG_YRESOLUTION, p.dpi);
-    }
-    TIFFSetField(tif, TIFFTAG_PAGENUMBER, number, static_cast<int>(pages.size()));
+    page.rows_per_strip = fax ? 0 : 8;
     if (!p.palette.empty()) {
-      std::vector<std::uint16_t> r(1u << p.bits), g(1u << p.bits), b(1u << p.bits);
+      const std::size_t entries = std::size_t{1} << p.bits;
+      page.colour_map.assign(3 * entries, 0);
       for (std::size_t i = 0; i < p.palette.size(); ++i) {
-        r[i] = p.palette[i].red * 257, g[i] = p.palette[i].green * 257, b[i] = p.palette[i].blue * 257;
+        page.colour_map[i] = p.palette[i].red * 257;
+        page.colour_map[entries + i] = p.palette[i].green * 257;
+        page.colour_map[2 * entries + i] = p.palette[i].blue * 257;
       }
-      TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
     }
-    std::vector<std::uint8_t> row(TIFFScanlineSize(tif));
-    for (int y = 0; y < p.height; ++y) {
-      std::fill(row.begin(), row.end(), 0);
+    page.fill_row = [p](int y, std::uint8_t* row) {
       for (int x = 0; x < p.width; ++x) {
         if (p.bits == 1) {
           bool black = black_pattern(x + p.seed, y);
           bool one = p.photometric == PHOTOMETRIC_MINISWHITE ? black : !black;
-          if (one) row[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+          if (one) test_pages::set_bit(row, x);
         } else if (p.photometric == PHOTOMETRIC_PALETTE) {
           row[x] = index_pattern(x + p.seed, y, static_cast<int>(p.palette.size()));
         } else if (p.samples == 1) {
@@ -205,12 +200,10 @@ void write_tiff(const std::string& path, const std::vector<TiffPage>& pages) {
           row[3 * x] = c.red, row[3 * x + 1] = c.green, row[3 * x + 2] = c.blue;
         }
       }
-      TIFFWriteScanline(tif, row.data(), y, 0);
-    }
-    TIFFWriteDirectory(tif);
-    ++number;
+    };
+    tiff_pages.push_back(std::move(page));
   }
-  TIFFClose(tif);
+  test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 std::vector<std::uint8_t> tiff_page_bytes(const std::string& path, int index) {

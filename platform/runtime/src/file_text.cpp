@@ -1,38 +1,28 @@
 #include "file_text.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "os/whole_file.h"
 
 namespace runtime::detail {
 
 FileStatus read_file(const std::string& path, std::string* out, std::string* error) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    const int code = errno;
-    if (error) *error = path + ": " + std::strerror(code);
-    return code == ENOENT ? FileStatus::Missing : FileStatus::Unreadable;
+  // The application's files and the key script named on the command line are read only when
+  // they are regular files, so that a named pipe in their place cannot hold the start-up.
+  os::FileRead read = os::read_regular_file(path);
+  switch (read.status) {
+    case os::FileRead::Status::Read: *out = std::move(read.bytes); return FileStatus::Ok;
+    case os::FileRead::Status::NotRegular:
+      if (error) *error = path + ": not a regular file";
+      return FileStatus::Unreadable;
+    case os::FileRead::Status::NotFound:
+    case os::FileRead::Status::TooLarge:
+    case os::FileRead::Status::Unreadable: break;
   }
-  if (!S_ISREG(info.st_mode)) {
-    if (error) *error = path + ": not a regular file";
-    return FileStatus::Unreadable;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": " + std::strerror(errno);
-    return FileStatus::Unreadable;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = path + ": read error";
-    return FileStatus::Unreadable;
-  }
-  *out = text.str();
-  return FileStatus::Ok;
+  if (error) *error = path + ": " + std::strerror(read.error != 0 ? read.error : EFBIG);
+  return read.status == os::FileRead::Status::NotFound && read.error == ENOENT ? FileStatus::Missing
+                                                                                 : FileStatus::Unreadable;
 }
 
 bool read_file_text(const std::string& path, std::string* out, std::string* error) {

@@ -4,8 +4,7 @@
 
 #include "fax/engine/fax_engine.h"
 #include "os/clock.h"
-
-#include <tiffio.h>
+#include "tiff_pages.h"
 
 #include <condition_variable>
 #include <functional>
@@ -38,76 +37,14 @@ private:
     time_point now_;
 };
 
-// One page: rows of 1728 pixels, true for black.
-using Page = std::vector<std::vector<bool>>;
-
-// A page of stripes and a block that differ from page to page, so that a lost, repeated or
-// reordered page shows.
-inline Page test_page(int number, int rows) {
-    Page page(rows, std::vector<bool>(1728, false));
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < 1728; ++x)
-            page[y][x] = ((x / 8 + y / 12 + number * 3) % 9 == 0) ||
-                         (y > 100 + number * 40 && y < 180 + number * 40 && x > 300 && x < 700);
-    return page;
-}
-
+// Fax pages written with libtiff and read back, from the test-pages library.
+using Page = test_pages::FaxPage;
+inline Page test_page(int number, int rows) { return test_pages::fax_test_page(number, rows); }
 inline void write_pages(const std::string& path, const std::vector<Page>& pages, double rows_per_inch,
                         int width = 1728, int compression = COMPRESSION_CCITTFAX4) {
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        const int rows = static_cast<int>(pages[p].size());
-        TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
-        if (compression == COMPRESSION_CCITTFAX3) TIFFSetField(t, TIFFTAG_GROUP3OPTIONS, 0);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(t, TIFFTAG_XRESOLUTION, 204.0);
-        TIFFSetField(t, TIFFTAG_YRESOLUTION, rows_per_inch);
-        TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
-        TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<int>(p), static_cast<int>(pages.size()));
-        std::vector<unsigned char> row((width + 7) / 8);
-        for (int y = 0; y < rows; ++y) {
-            std::fill(row.begin(), row.end(), 0);
-            for (int x = 0; x < width && x < 1728; ++x)
-                if (pages[p][y][x]) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-            TIFFWriteScanline(t, row.data(), y, 0);
-        }
-        TIFFWriteDirectory(t);
-    }
-    TIFFClose(t);
+    test_pages::write_fax_pages(path, pages, rows_per_inch, width, compression);
 }
-
-// The pages of a bilevel TIFF file, black as true whatever its photometric; empty when the
-// file cannot be read.
-inline std::vector<Page> read_pages(const std::string& path) {
-    std::vector<Page> pages;
-    TIFF* t = TIFFOpen(path.c_str(), "r");
-    if (!t) return pages;
-    do {
-        uint32_t width = 0, rows = 0;
-        uint16_t photometric = PHOTOMETRIC_MINISWHITE;
-        TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(t, TIFFTAG_IMAGELENGTH, &rows);
-        TIFFGetFieldDefaulted(t, TIFFTAG_PHOTOMETRIC, &photometric);
-        std::vector<unsigned char> row(TIFFScanlineSize(t));
-        Page page(rows, std::vector<bool>(width, false));
-        for (uint32_t y = 0; y < rows; ++y) {
-            TIFFReadScanline(t, row.data(), y, 0);
-            for (uint32_t x = 0; x < width; ++x) {
-                const bool set = row[x / 8] & (0x80 >> (x % 8));
-                page[y][x] = photometric == PHOTOMETRIC_MINISBLACK ? !set : set;
-            }
-        }
-        pages.push_back(std::move(page));
-    } while (TIFFReadDirectory(t));
-    TIFFClose(t);
-    return pages;
-}
+inline std::vector<Page> read_pages(const std::string& path) { return test_pages::read_fax_pages(path); }
 
 inline int differing_pixels(const Page& a, const Page& b) {
     if (a.size() != b.size()) return -1;

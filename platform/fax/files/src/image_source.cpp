@@ -1,6 +1,7 @@
 // Pictures read by the imaging layer's own readers (BMP here), one page per file, turned into
 // grey a row at a time. A damaged picture is refused whole by the reader, so no page is ever
 // made of rows the file does not hold.
+#include "grey.h"
 #include "sources.h"
 
 #include "imaging/image.h"
@@ -33,18 +34,14 @@ public:
 
     void read_row(std::uint8_t* out) override {
         const int width = image_.width();
-        for (int x = 0; x < width; ++x) out[x] = grey(image_.pixel_color(x, row_));
+        for (int x = 0; x < width; ++x) {
+            const imaging::Rgba c = image_.pixel_color(x, row_);
+            out[x] = grey_of(c.red, c.green, c.blue, c.alpha);
+        }
         ++row_;
     }
 
 private:
-    // Transparent parts count as white paper.
-    static std::uint8_t grey(imaging::Rgba c) {
-        const unsigned g = (static_cast<unsigned>(c.red) * 77 + c.green * 150u + c.blue * 29u) >> 8;
-        const unsigned a = c.alpha;
-        return static_cast<std::uint8_t>((g * a + 255 * (255 - a)) / 255);
-    }
-
     imaging::Image image_;
     bool done_ = false;
     int row_ = 0;

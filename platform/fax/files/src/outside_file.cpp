@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <limits>
 
 namespace fax::detail {
 
@@ -32,14 +31,14 @@ std::FILE* open_outside_file(const std::string& path) {
 }
 
 std::string read_outside_file(const std::string& path, const std::string& what) {
-    os::RegularFileRead read = os::read_regular_file(path, std::numeric_limits<std::size_t>::max());
+    os::FileRead read = os::read_regular_file(path);
     switch (read.status) {
-    case os::RegularFileRead::Status::Read: return std::move(read.bytes);
-    case os::RegularFileRead::Status::NotRegular:
+    case os::FileRead::Status::Read: return std::move(read.bytes);
+    case os::FileRead::Status::NotRegular:
         throw FileError(path + ": cannot open " + what + " (it is not a regular file)");
-    case os::RegularFileRead::Status::NotFound: throw FileError(path + ": cannot open " + what);
-    case os::RegularFileRead::Status::TooLarge:
-    case os::RegularFileRead::Status::Unreadable: break;
+    case os::FileRead::Status::NotFound: throw FileError(path + ": cannot open " + what);
+    case os::FileRead::Status::TooLarge:
+    case os::FileRead::Status::Unreadable: break;
     }
     throw FileError(path + ": cannot read " + what);
 }

@@ -1,6 +1,7 @@
 // PCX pages (and DCX, a list of PCX pages in one file), decoded here since no library on this
 // platform reads them: run-length coded scan lines of 1-bit, 16-colour, 256-colour or 24-bit
 // pages, read a line at a time.
+#include "grey.h"
 #include "outside_file.h"
 #include "sources.h"
 
@@ -15,9 +16,6 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 std::uint32_t le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint8_t grey_of(unsigned r, unsigned g, unsigned b) {
-    return static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29) >> 8);
 }
 
 struct File {

@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "imaging/tiff_open.h"
+
 namespace fax::detail {
 
-class TiffHandle {
+class TiffHandle final : imaging::TiffMessageSink {
 public:
     TiffHandle() = default;
     ~TiffHandle() { close(); }
@@ -27,8 +29,8 @@ public:
     static constexpr tmsize_t kMaxSingleAllocation = tmsize_t{256} << 20;
 
 private:
-    static int on_error(TIFF*, void* self, const char* module, const char* fmt, va_list ap);
-    static int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+    // The first error is kept; warnings are not reported.
+    void tiff_message(bool is_error, const char* module, const char* text) override;
     TIFF* tif_ = nullptr;
     std::string error_;
 };

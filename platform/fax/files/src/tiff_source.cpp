@@ -1,12 +1,15 @@
 // TIFF pages of any compression, depth and colour read row by row: bilevel, 8-bit grey,
 // palette and 8-bit RGB strips line by line; everything else libtiff reads through its RGBA
 // interface, a band of rows at a time.
+#include "grey.h"
 #include "sources.h"
 #include "tiff_handle.h"
 
+#include "imaging/tiff_colour_map.h"
 #include "imaging/tiff_data_limit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +17,6 @@
 
 namespace fax::detail {
 namespace {
-
-std::uint8_t grey_of(unsigned r, unsigned g, unsigned b) {
-    return static_cast<std::uint8_t>((r * 77 + g * 150 + b * 29) >> 8);
-}
 
 class TiffSource : public PageSource {
 public:
@@ -110,7 +109,7 @@ private:
                  (photometric_ == PHOTOMETRIC_MINISWHITE || photometric_ == PHOTOMETRIC_MINISBLACK))
             mode_ = Mode::Grey;
         else if (lines && bits == 8 && samples == 1 && photometric_ == PHOTOMETRIC_PALETTE &&
-                 TIFFGetField(tif, TIFFTAG_COLORMAP, &red_, &green_, &blue_))
+                 read_palette(tif))
             mode_ = Mode::Palette;
         else if (lines && bits == 8 && samples >= 3 && photometric_ == PHOTOMETRIC_RGB)
             mode_ = Mode::Rgb;
@@ -124,6 +123,15 @@ private:
             if (size <= 0) throw FileError(tiff_.describe(path_, "page " + std::to_string(page_) + " cannot be read"));
             line_.assign(static_cast<std::size_t>(size), 0);
         }
+    }
+
+    // The grey of each of the 256 colours of the page's map; false when it has none.
+    bool read_palette(TIFF* tif) {
+        const std::vector<imaging::Rgba> colours = imaging::tiff_colour_map(tif, 8);
+        if (colours.size() != palette_.size()) return false;
+        for (std::size_t i = 0; i < palette_.size(); ++i)
+            palette_[i] = grey_of(colours[i].red, colours[i].green, colours[i].blue);
+        return true;
     }
 
     void convert_line(std::uint8_t* grey) {
@@ -144,8 +152,7 @@ private:
                 for (int x = 0; x < width_; ++x) grey[x] = static_cast<std::uint8_t>(255 - in[x]);
             break;
         case Mode::Palette:
-            for (int x = 0; x < width_; ++x)
-                grey[x] = grey_of(red_[in[x]] >> 8, green_[in[x]] >> 8, blue_[in[x]] >> 8);
+            for (int x = 0; x < width_; ++x) grey[x] = palette_[in[x]];
             break;
         case Mode::Rgb:
             for (int x = 0; x < width_; ++x) {
@@ -215,10 +222,7 @@ private:
         }
         const uint32_t* p = band_.data() + static_cast<std::size_t>(row_ - band_start_) * static_cast<std::size_t>(width_);
         for (int x = 0; x < width_; ++x) {
-            // Transparent parts count as white paper.
-            const unsigned a = TIFFGetA(p[x]);
-            const unsigned g = grey_of(TIFFGetR(p[x]), TIFFGetG(p[x]), TIFFGetB(p[x]));
-            grey[x] = static_cast<std::uint8_t>((g * a + 255 * (255 - a)) / 255);
+            grey[x] = grey_of(TIFFGetR(p[x]), TIFFGetG(p[x]), TIFFGetB(p[x]), TIFFGetA(p[x]));
         }
     }
 
@@ -227,7 +231,7 @@ private:
     bool started_ = false;
     int page_ = 0, row_ = 0, width_ = 0, height_ = 0;
     uint16_t photometric_ = PHOTOMETRIC_MINISWHITE, samples_ = 1;
-    uint16_t *red_ = nullptr, *green_ = nullptr, *blue_ = nullptr;
+    std::array<std::uint8_t, 256> palette_{};
     Mode mode_ = Mode::Bilevel;
     std::vector<std::uint8_t> line_;
     TIFFRGBAImage rgba_{};

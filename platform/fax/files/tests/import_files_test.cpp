@@ -37,6 +37,7 @@ std::vector<InputCase> input_cases() {
         {"TiledLzwGrey", "tiles.tiff", [](const std::string& p) { write_tiff(p, TiffKind::GreyTiledLzw, 150, 150, {kBlack}); }, 1, 0.97, 1.0, 2156},
         {"RgbDeflate_red", "colour.tif", [](const std::string& p) { write_tiff(p, TiffKind::RgbDeflate, 100, 100, {kBlack}); }, 1, 0.55, 0.85, 2156},
         {"PaletteUncompressed", "palette.tif", [](const std::string& p) { write_tiff(p, TiffKind::PaletteNone, 72, 72, {kDarkGrey}); }, 1, 0.6, 0.9, 2156},
+        {"PaletteOfEightBitValues", "palette8.tif", [](const std::string& p) { write_tiff(p, TiffKind::PaletteEightBitMap, 72, 72, {kDarkGrey}); }, 1, 0.6, 0.9, 2156},
         {"FaxFileNormal_204x98", "old.fmf", [](const std::string& p) { write_tiff(p, TiffKind::BilevelG4, 204, 98, {kBlack}); }, 1, 0.97, 1.0, 2156},
         {"BmpMono", "page.bmp", [](const std::string& p) { write_bmp(p, 200, kBlack, false); }, 1, 0.97, 1.0, 2156},
         {"BmpColour_blue", "photo.bmp", [](const std::string& p) { write_bmp(p, 100, kBlack, true); }, 1, 0.8, 0.98, 2156},

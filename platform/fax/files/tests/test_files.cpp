@@ -1,5 +1,7 @@
 #include "test_files.h"
 
+#include "tiff_pages.h"
+
 #include <tiffio.h>
 
 #include <QImage>
@@ -23,81 +25,63 @@ int pixels(double inches, double res) { return static_cast<int>(std::lround(inch
 } // namespace
 
 void write_tiff(const std::string& path, TiffKind kind, double xres, double yres, const std::vector<PagePicture>& pages) {
-    TIFF* tif = TIFFOpen(path.c_str(), "w");
-    if (!tif) throw std::runtime_error("cannot write " + path);
+    std::vector<test_pages::TiffPage> tiff_pages;
     for (const PagePicture& p : pages) {
-        const int w = pixels(p.width_in, xres), h = pixels(p.height_in, yres);
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-        TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(xres));
-        TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(yres));
-        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        const bool bilevel = kind == TiffKind::BilevelG4;
-        const int samples = kind == TiffKind::RgbDeflate ? 3 : 1;
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, bilevel ? 1 : 8);
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+        test_pages::TiffPage page;
+        page.width = pixels(p.width_in, xres);
+        page.height = pixels(p.height_in, yres);
+        page.xres = static_cast<float>(xres);
+        page.yres = static_cast<float>(yres);
+        page.bits = kind == TiffKind::BilevelG4 ? 1 : 8;
+        page.samples = kind == TiffKind::RgbDeflate ? 3 : 1;
+        page.rows_per_strip = kind == TiffKind::BilevelG4 ? 0 : 16;
         switch (kind) {
         case TiffKind::BilevelG4:
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+            page.compression = COMPRESSION_CCITTFAX4;
+            page.photometric = PHOTOMETRIC_MINISWHITE;
             break;
         case TiffKind::GreyLzw:
         case TiffKind::GreyTiledLzw:
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            page.compression = COMPRESSION_LZW;
+            page.photometric = PHOTOMETRIC_MINISBLACK;
             break;
         case TiffKind::RgbDeflate:
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            page.compression = COMPRESSION_ADOBE_DEFLATE;
+            page.photometric = PHOTOMETRIC_RGB;
             break;
-        case TiffKind::PaletteNone: {
-            TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-            TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
-            std::vector<uint16_t> r(256), g(256), b(256);
-            for (int i = 0; i < 256; ++i) r[i] = g[i] = b[i] = static_cast<uint16_t>(i * 257);
-            TIFFSetField(tif, TIFFTAG_COLORMAP, r.data(), g.data(), b.data());
+        case TiffKind::PaletteNone:
+        case TiffKind::PaletteEightBitMap: {
+            page.compression = COMPRESSION_NONE;
+            page.photometric = PHOTOMETRIC_PALETTE;
+            const int scale = kind == TiffKind::PaletteEightBitMap ? 1 : 257;
+            for (int channel = 0; channel < 3; ++channel)
+                for (int i = 0; i < 256; ++i) page.colour_map.push_back(static_cast<uint16_t>(i * scale));
             break;
         }
         }
-        TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
         if (kind == TiffKind::GreyTiledLzw) {
-            TIFFSetField(tif, TIFFTAG_TILEWIDTH, 256);
-            TIFFSetField(tif, TIFFTAG_TILELENGTH, 256);
-            std::vector<unsigned char> tile(256 * 256);
-            for (int ty = 0; ty < h; ty += 256)
-                for (int tx = 0; tx < w; tx += 256) {
-                    for (int y = 0; y < 256; ++y)
-                        for (int x = 0; x < 256; ++x)
-                            tile[static_cast<std::size_t>(y * 256 + x)] =
-                                static_cast<unsigned char>(tx + x < w && ty + y < h ? picture_grey(p, xres, yres, tx + x, ty + y) : 255);
-                    TIFFWriteTile(tif, tile.data(), static_cast<uint32_t>(tx), static_cast<uint32_t>(ty), 0, 0);
-                }
-        } else {
-            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, bilevel ? h : 16);
-            std::vector<unsigned char> line(static_cast<std::size_t>(TIFFScanlineSize(tif)));
-            for (int y = 0; y < h; ++y) {
-                std::fill(line.begin(), line.end(), 0);
-                for (int x = 0; x < w; ++x) {
-                    const int grey = picture_grey(p, xres, yres, x, y);
-                    if (bilevel) {
-                        if (grey < 128) line[static_cast<std::size_t>(x >> 3)] |= static_cast<unsigned char>(0x80 >> (x & 7));
-                    } else if (samples == 3) {
-                        // The box in pure red, which is dark grey on paper.
-                        const bool box = grey != 255;
-                        line[static_cast<std::size_t>(3 * x)] = box ? 255 : 255;
-                        line[static_cast<std::size_t>(3 * x + 1)] = box ? 0 : 255;
-                        line[static_cast<std::size_t>(3 * x + 2)] = box ? 0 : 255;
-                    } else {
-                        line[static_cast<std::size_t>(x)] = static_cast<unsigned char>(grey);
-                    }
-                }
-                TIFFWriteScanline(tif, line.data(), static_cast<uint32_t>(y), 0);
-            }
+            page.tile_size = 256;
+            page.tile_padding = 255;
         }
-        TIFFWriteDirectory(tif);
+        page.fill_row = [p, kind, xres, yres, w = page.width](int y, std::uint8_t* line) {
+            for (int x = 0; x < w; ++x) {
+                const int grey = picture_grey(p, xres, yres, x, y);
+                if (kind == TiffKind::BilevelG4) {
+                    if (grey < 128) test_pages::set_bit(line, x);
+                } else if (kind == TiffKind::RgbDeflate) {
+                    // The box in pure red, which is dark grey on paper.
+                    const bool box = grey != 255;
+                    line[3 * x] = 255;
+                    line[3 * x + 1] = box ? 0 : 255;
+                    line[3 * x + 2] = box ? 0 : 255;
+                } else {
+                    line[x] = static_cast<unsigned char>(grey);
+                }
+            }
+        };
+        tiff_pages.push_back(std::move(page));
     }
-    TIFFClose(tif);
+    test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 void write_bmp(const std::string& path, double dpi, const PagePicture& p, bool colour) {

@@ -19,7 +19,9 @@ struct PagePicture {
 // Grey value at pixel (x, y) of a picture rendered at the given resolution.
 int picture_grey(const PagePicture& p, double xres, double yres, int x, int y);
 
-enum class TiffKind { BilevelG4, GreyLzw, RgbDeflate, PaletteNone, GreyTiledLzw };
+// PaletteEightBitMap: a colour map holding 8-bit values in its 16-bit entries, as some writers
+// store it.
+enum class TiffKind { BilevelG4, GreyLzw, RgbDeflate, PaletteNone, PaletteEightBitMap, GreyTiledLzw };
 void write_tiff(const std::string& path, TiffKind kind, double xres, double yres,
                 const std::vector<PagePicture>& pages);
 void write_bmp(const std::string& path, double dpi, const PagePicture& page, bool colour);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -82,9 +83,18 @@ fs::path job_data(const fs::path& job) {
     return {};
 }
 
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A job's title: empty when the job came without one.
+std::string read_title(const fs::path& job) {
+    os::FileRead read = os::read_regular_file((job / "title").string());
+    switch (read.status) {
+    case os::FileRead::Status::Read: return std::move(read.bytes);
+    case os::FileRead::Status::NotFound: return {};
+    case os::FileRead::Status::NotRegular: throw FileError("cannot read the job's title (it is not a regular file)");
+    case os::FileRead::Status::TooLarge:
+    case os::FileRead::Status::Unreadable: break;
+    }
+    throw FileError(std::string("cannot read the job's title (") + std::strerror(read.error != 0 ? read.error : EFBIG) +
+                    ")");
 }
 
 } // namespace
@@ -157,11 +167,12 @@ int PrintCapture::process_pending() {
 
 bool PrintCapture::process_job(const fs::path& job) {
     const std::string id = job.stem().string();
-    const std::string title = read_text(job / "title");
+    std::string title;
     std::string name = (spool_folder() / "captured" / (id + ".fmf")).string();
     std::string reason;
     int pages = 0;
     try {
+        title = read_title(job);
         std::error_code ec;
         fs::create_directories(spool_folder() / "captured", ec);
         if (listener_) listener_->PrintFileRequested(name);

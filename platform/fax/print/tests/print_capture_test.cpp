@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,36 @@ TEST_F(PrintCaptureTest, AJobThatCannotBeConvertedMovesToFailedWithItsReason) {
     EXPECT_NE(reasons[0].find("\"broken.pdf\""), std::string::npos) << reasons[0];
     EXPECT_NE(reasons[0].find("PDF"), std::string::npos) << reasons[0];
     EXPECT_NE(reasons[1].find(dir / "missing/x.fmf"), std::string::npos) << reasons[1];
+}
+
+// A title that is a folder or a named pipe: the job fails with the reason, nothing blocks the
+// capture, and the next job is converted.
+TEST_F(PrintCaptureTest, AJobWhoseTitleCannotBeReadMovesToFailedAndTheNextIsConverted) {
+    os_test::write_text(dir / "a.txt", "text\n");
+    const QString file = QString::fromStdString(dir / "a.txt");
+    ASSERT_EQ(print_command({"--printer", "U", file, file, file}, dir / "desktop").code, 0);
+    fax::PrintCapture capture("U");
+    const std::vector<std::string> jobs = names_in(capture.spool_folder());
+    ASSERT_EQ(jobs.size(), 3u);
+    const fs::path folder_title = capture.spool_folder() / jobs[0] / "title";
+    const fs::path pipe_title = capture.spool_folder() / jobs[1] / "title";
+    fs::remove(folder_title);
+    fs::create_directory(folder_title);
+    fs::remove(pipe_title);
+    ASSERT_EQ(::mkfifo(pipe_title.c_str(), 0600), 0);
+    RecordingListener listener([&](int n) { return dir / ("out" + std::to_string(n) + ".fmf"); });
+    capture.set_listener(&listener);
+    int done = -1;
+    ASSERT_NO_THROW(done = capture.process_pending());
+    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(fs::exists(dir / "out0.fmf"));
+    const fs::path failed = capture.spool_folder() / "failed";
+    for (const std::string& job : {jobs[0], jobs[1]}) {
+        const std::string id = fs::path(job).stem().string();
+        EXPECT_TRUE(fs::is_directory(failed / (id + ".job"))) << job;
+        const std::string reason = os_test::read_text(failed / (id + ".reason"));
+        EXPECT_NE(reason.find("cannot read the job's title (it is not a regular file)"), std::string::npos) << reason;
+    }
 }
 
 TEST_F(PrintCaptureTest, WithoutANameFromTheListenerTheOfferedOneIsUsed) {

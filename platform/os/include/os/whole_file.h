@@ -5,24 +5,33 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace os {
 
-// The file's bytes, or nothing when it cannot be read.
-std::optional<std::string> read_whole_file(const std::string& path);
-
-// Reading a file that comes from outside (a template, a document to insert): only a regular
-// file is read, never past a size limit, and a named pipe or a device is refused before it is
-// opened for reading, so that neither can block the reader or fill its memory.
-struct RegularFileRead {
+// A whole file read, or why it was not: never the part read before a read failed.
+struct FileRead {
   enum class Status { Read, NotFound, NotRegular, TooLarge, Unreadable };
   Status status = Status::Unreadable;
   std::string bytes;  // when Read
+  int error = 0;      // errno, when NotFound or Unreadable
 };
-RegularFileRead read_regular_file(const std::string& path, std::size_t max_bytes);
+
+// The bytes of a file the caller keeps itself (settings, records), or nothing, with errno set,
+// when it is missing or cannot be read to its end.
+std::optional<std::string> read_whole_file(const std::string& path);
+
+// Reading a file that comes from outside (a template, a document to insert, a print job): only
+// a regular file is read, never past a size limit, and a named pipe or a device is refused
+// before it is opened for reading, so that neither can block the reader or fill its memory.
+FileRead read_regular_file(const std::string& path, std::size_t max_bytes = SIZE_MAX);
+
+// What is left to read on an open descriptor, to its end: Read, TooLarge or Unreadable. The
+// caller keeps (and closes) the descriptor.
+FileRead read_descriptor(int fd, std::size_t max_bytes);
 
 // Opens a file that comes from outside for reading, only when it is a regular file: a named
 // pipe, a device or a folder is refused before it is opened, and a name replaced by one since is
@@ -36,8 +45,10 @@ struct RegularFileOpen {
 RegularFileOpen open_regular_file(const std::string& path);
 
 // Replaces (or creates) the file; an existing file keeps its permission bits, a new one gets
-// `new_mode` less the process's umask. False, with the target untouched and no temporary file
-// left behind, when any step fails.
+// `new_mode` less the process's umask. The contents are flushed to disk before the rename, so
+// that after a power loss the name holds the old contents or the new ones. False, with the
+// target untouched, no temporary file left behind and errno set by the step that failed, when
+// any step fails.
 bool write_whole_file(const std::string& path, const std::string& contents, mode_t new_mode = 0666);
 
 // Writes a new file whole under the first free name of a numbered series (name_for(1),

@@ -1,11 +1,12 @@
-// A file written whole or not at all: the writer fills a temporary file in the destination's
-// folder, and commit() renames it over the destination. Until then, and whenever a step fails,
-// the destination keeps its old contents and the temporary file is removed.
+// A file written whole or not at all by a writer that needs a file name of its own (an image
+// or TIFF library): the writer fills a temporary file in the destination's folder, and commit()
+// renames it over the destination. Until then, and whenever a step fails, the destination
+// keeps its old contents and the temporary file is removed.
 #pragma once
 
 #include <string>
 
-namespace imaging::detail {
+namespace os {
 
 class ReplacementFile {
  public:
@@ -30,4 +31,4 @@ class ReplacementFile {
   bool committed_ = false;
 };
 
-}  // namespace imaging::detail
+}  // namespace os

@@ -1,4 +1,4 @@
-#include "replacement_file.h"
+#include "os/replacement_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 
 #include "os/whole_file.h"
 
-namespace imaging::detail {
+namespace os {
 
 namespace {
 
@@ -25,7 +25,7 @@ ReplacementFile::ReplacementFile(const std::string& destination) : destination_(
     error_ = "no file name was given";
     return;
   }
-  // A page reached through a symbolic link is replaced where it really lives.
+  // A file reached through a symbolic link is replaced where it really lives.
   struct stat link {};
   if (::lstat(destination_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     char resolved[PATH_MAX];
@@ -39,8 +39,8 @@ ReplacementFile::ReplacementFile(const std::string& destination) : destination_(
     }
     replaces_ = true;
   }
-  // A page replaced in place keeps its mode (given at commit); until then the temporary is
-  // private. A new page is made with the usual mode for new files, which open() applies.
+  // A file replaced in place keeps its mode (given at commit); until then the temporary is
+  // private. A new file is made with the usual mode for new files, which open() applies.
   const os::NewTemporary temp = os::create_temporary_beside(destination_, replaces_ ? 0600 : 0666);
   if (temp.fd < 0) {
     error_ = system_error("cannot create a file in its folder");
@@ -56,7 +56,7 @@ ReplacementFile::~ReplacementFile() {
 
 std::string ReplacementFile::commit() {
   if (!error_.empty()) return error_;
-  // A page replaced in place keeps the mode it has now; a new one keeps the mode it was made with.
+  // A file replaced in place keeps the mode it has now; a new one keeps the mode it was made with.
   struct stat existing {};
   const bool replacing = ::stat(destination_.c_str(), &existing) == 0;
   int fd = ::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,4 +72,4 @@ std::string ReplacementFile::commit() {
   return {};
 }
 
-}  // namespace imaging::detail
+}  // namespace os
