@@ -88,13 +88,14 @@ FaxPage fax_test_page(int number, int rows) {
 }
 
 void write_fax_pages(const std::string& path, const std::vector<FaxPage>& pages, double rows_per_inch, int width,
-                     int compression) {
+                     int compression, std::uint32_t group3_options) {
   std::vector<TiffPage> tiff_pages;
   for (const FaxPage& page : pages) {
     TiffPage p;
     p.width = width;
     p.height = static_cast<int>(page.size());
     p.compression = static_cast<std::uint16_t>(compression);
+    p.group3_options = group3_options;
     p.yres = static_cast<float>(rows_per_inch);
     p.fill_row = [&page, width](int y, std::uint8_t* row) {
       const std::vector<bool>& pixels = page[static_cast<std::size_t>(y)];

@@ -45,9 +45,9 @@ using FaxPage = std::vector<std::vector<bool>>;
 FaxPage fax_test_page(int number, int rows);
 
 // Fax pages as a bilevel TIFF file (204 dpi across, `rows_per_inch` down, `width` pixels wide
-// with the page's pixels from the left).
+// with the page's pixels from the left; `group3_options` with COMPRESSION_CCITTFAX3).
 void write_fax_pages(const std::string& path, const std::vector<FaxPage>& pages, double rows_per_inch,
-                     int width = 1728, int compression = COMPRESSION_CCITTFAX4);
+                     int width = 1728, int compression = COMPRESSION_CCITTFAX4, std::uint32_t group3_options = 0);
 
 // The pages of a bilevel TIFF file, black as true whatever its photometric; empty when the
 // file cannot be read.

@@ -80,12 +80,14 @@ bool copy_pages(TIFF* in, int pages, const std::string& path) {
         ok = TIFFSetDirectory(in, static_cast<tdir_t>(p)) != 0;
         if (!ok) break;
         TIFF* o = out.get();
-        for (uint32_t tag : {TIFFTAG_SUBFILETYPE, TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH, TIFFTAG_ROWSPERSTRIP,
-                             TIFFTAG_GROUP3OPTIONS, TIFFTAG_GROUP4OPTIONS})
+        for (uint32_t tag : {TIFFTAG_SUBFILETYPE, TIFFTAG_IMAGEWIDTH, TIFFTAG_IMAGELENGTH, TIFFTAG_ROWSPERSTRIP})
             copy_field<uint32_t>(in, o, tag);
         for (uint32_t tag : {TIFFTAG_BITSPERSAMPLE, TIFFTAG_SAMPLESPERPIXEL, TIFFTAG_COMPRESSION, TIFFTAG_PHOTOMETRIC,
                              TIFFTAG_FILLORDER, TIFFTAG_RESOLUTIONUNIT, TIFFTAG_ORIENTATION, TIFFTAG_CLEANFAXDATA})
             copy_field<uint16_t>(in, o, tag);
+        // The coding's own fields exist only once the compression is set: set before it, the
+        // options of two-dimensional coding were dropped and the rows read as one-dimensional.
+        for (uint32_t tag : {TIFFTAG_GROUP3OPTIONS, TIFFTAG_GROUP4OPTIONS}) copy_field<uint32_t>(in, o, tag);
         for (uint32_t tag : {TIFFTAG_XRESOLUTION, TIFFTAG_YRESOLUTION}) copy_field<float>(in, o, tag);
         for (uint32_t tag : {TIFFTAG_IMAGEDESCRIPTION, TIFFTAG_SOFTWARE, TIFFTAG_MAKE, TIFFTAG_MODEL,
                              TIFFTAG_DATETIME, TIFFTAG_HOSTCOMPUTER})

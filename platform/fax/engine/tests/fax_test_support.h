@@ -41,8 +41,8 @@ private:
 using Page = test_pages::FaxPage;
 inline Page test_page(int number, int rows) { return test_pages::fax_test_page(number, rows); }
 inline void write_pages(const std::string& path, const std::vector<Page>& pages, double rows_per_inch,
-                        int width = 1728, int compression = COMPRESSION_CCITTFAX4) {
-    test_pages::write_fax_pages(path, pages, rows_per_inch, width, compression);
+                        int width = 1728, int compression = COMPRESSION_CCITTFAX4, std::uint32_t group3_options = 0) {
+    test_pages::write_fax_pages(path, pages, rows_per_inch, width, compression, group3_options);
 }
 inline std::vector<Page> read_pages(const std::string& path) { return test_pages::read_fax_pages(path); }
 

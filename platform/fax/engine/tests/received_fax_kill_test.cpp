@@ -328,6 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
                      cut_by(p, 30);
                  },
                  2},
+        // The same cut in pages of two-dimensional coding, as a call may agree on: the pages
+        // kept are coded as they were received.
+        LeftFile{"TwoPagesOfTwoDimensionalCodingAndACutDirectory",
+                 [](const std::string& p, const auto& pages) {
+                     write_pages(p, pages, 196, 1728, COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING);
+                     cut_by(p, 30);
+                 },
+                 2},
         LeftFile{"AFirstPageWithACutDirectory",
                  [](const std::string& p, const auto& pages) {
                      write_pages(p, {pages[0]}, 196);
