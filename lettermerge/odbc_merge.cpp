@@ -24,7 +24,8 @@ int32_t CCvnwordCtrl::MakeNewDocODBC(const std::string& templates_fullpath, cons
     if (!templatePath) return cvnword::kMergeCancelled;
 
     const std::string shownText = odbctext::BuildAdoConnectText(dsn_name, user_name, password, false);
-    const odbctext::ConnectText connectText = odbctext::BuildConnectText(dsn_name, user_name, password, kLetterControlAppName);
+    const odbctext::ConnectText connectText =
+        odbctext::BuildConnectText(dsn_name, user_name, password, kLetterControlAppName);
     WriteLog("Connect database: " + shownText);
     CDbConnection database;
     if (!connectText.ok() || !database.OpenConnection(connectText.text, std::string_view())) {

@@ -175,7 +175,8 @@ void CNIVOR_TreeViewCtrl::Init(const std::string& dsn, const std::string& userNa
     // system tells cases apart.
     if (!odbctext::IsFileDataSource(m_DSN))
         for (char& c : m_DSN) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const odbctext::ConnectText connect = odbctext::BuildConnectText(m_DSN, m_UserName, m_Password, kTreeControlAppName);
+    const odbctext::ConnectText connect =
+        odbctext::BuildConnectText(m_DSN, m_UserName, m_Password, kTreeControlAppName);
     m_connectText = connect.text;
     if (!connect.ok()) {
         // A value that would add keywords to the connection text is refused outright.

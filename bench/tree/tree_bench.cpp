@@ -120,7 +120,8 @@ Turns Measure(const samples::testing::DataSource& source, int repetitions) {
     const bench_tree::FolderStatements statements = bench_tree::BenchFolderStatements();
     bench_tree::HostedTree hosted(source, statements);
     hosted.Init();
-    const odbctext::ConnectText connect = odbctext::BuildConnectText(source.dsn, source.user, source.password, kTreeControlAppName);
+    const odbctext::ConnectText connect =
+        odbctext::BuildConnectText(source.dsn, source.user, source.password, kTreeControlAppName);
     PlainFetch plain(connect.text);
     const std::string documentStatement = WarmUp(hosted, plain, statements);
 

@@ -98,7 +98,8 @@ TEST_F(KeepaliveTest, ServerConnectionsCarryKeepalivesAndAUserTimeout) {
         {"the tree's connection",
          [&](const std::string& dsn) -> std::shared_ptr<void> {
              auto connection = std::make_shared<CDbConnection>();
-             const odbctext::ConnectText text = odbctext::BuildConnectText(dsn, m_db.user, m_db.password, kTreeControlAppName);
+             const odbctext::ConnectText text =
+                 odbctext::BuildConnectText(dsn, m_db.user, m_db.password, kTreeControlAppName);
              EXPECT_TRUE(connection->OpenConnection(text.text, std::nullopt)) << connection->LastError();
              return connection;
          }},

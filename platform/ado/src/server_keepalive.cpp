@@ -41,12 +41,13 @@ struct Attribute {
 // Nothing when a brace is never closed.
 std::optional<std::vector<Attribute>> Attributes(std::string_view text) {
     std::vector<Attribute> attributes;
-    for (const odbctext::ConnectionPart& part : odbctext::ReadConnectionParts(text, odbctext::Reading::Braces)) {
-        if (part.fault == odbctext::ConnectionPart::Fault::Unclosed) return std::nullopt;
-        if (part.fault == odbctext::ConnectionPart::Fault::NoEquals) continue;
-        attributes.push_back({part.key, part.enclosed ? part.value
-                                                      : std::string(text.substr(part.value_begin,
-                                                                                part.value_end - part.value_begin))});
+    using Part = odbctext::ConnectionPart;
+    for (const Part& part : odbctext::ReadConnectionParts(text, odbctext::Reading::Braces)) {
+        if (part.fault == Part::Fault::Unclosed) return std::nullopt;
+        if (part.fault == Part::Fault::NoEquals) continue;
+        // A plain value as it stands: the name of a data source is looked up as written.
+        const std::string_view plain = text.substr(part.value_begin, part.value_end - part.value_begin);
+        attributes.push_back({part.key, part.enclosed ? part.value : std::string(plain)});
     }
     return attributes;
 }
