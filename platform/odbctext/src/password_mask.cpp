@@ -12,11 +12,18 @@ namespace {
 
 using Span = std::pair<std::size_t, std::size_t>;  // [begin, end) of a value
 
+// Whether a password key ("pwd" or "password", any case, blanks around it) and its '=' start the
+// text at `at`, as a reader would take the first key of a text that starts there.
 bool StartsWithPasswordKey(std::string_view text, std::size_t at) {
+    const auto skip_blanks = [&](std::size_t i) {
+        while (i < text.size() && kBlanks.find(text[i]) != std::string_view::npos) ++i;
+        return i;
+    };
+    const std::size_t start = skip_blanks(at);
     for (std::string_view key : {std::string_view("pwd"), std::string_view("password")}) {
-        if (text.size() - at > key.size() && Lower(text.substr(at, key.size())) == key &&
-            text[at + key.size()] == '=')
-            return true;
+        if (text.size() - start < key.size() || Lower(text.substr(start, key.size())) != key) continue;
+        const std::size_t after = skip_blanks(start + key.size());
+        if (after < text.size() && text[after] == '=') return true;
     }
     return false;
 }
@@ -50,16 +57,21 @@ MaskedText WithoutPasswords(std::string_view text) {
 }
 
 std::string LogTextWithoutPasswords(std::string_view text) {
-    std::string line = WithoutPasswords(text).text;
+    std::string line(text);
     // A key inside free text follows a blank or a quote rather than a ';': what follows it is
-    // masked as a connection text of its own. The part before it stays as it is.
-    for (std::size_t at = 1; at < line.size(); ++at) {
-        const char before = line[at - 1];
-        if (before != ' ' && before != '\t' && before != '"' && before != '\'') continue;
-        if (!StartsWithPasswordKey(line, at)) continue;
-        line = line.substr(0, at) + WithoutPasswords(std::string_view(line).substr(at)).text;
+    // masked as a connection text of its own, the part before it kept. Masking only takes
+    // characters out, and what is left may read differently, so until nothing changes.
+    for (;;) {
+        std::string masked = WithoutPasswords(line).text;
+        for (std::size_t at = 1; at < masked.size(); ++at) {
+            const char before = masked[at - 1];
+            if (before != ' ' && before != '\t' && before != '"' && before != '\'') continue;
+            if (!StartsWithPasswordKey(masked, at)) continue;
+            masked = masked.substr(0, at) + WithoutPasswords(std::string_view(masked).substr(at)).text;
+        }
+        if (masked == line) return line;
+        line = std::move(masked);
     }
-    return line;
 }
 
 }  // namespace odbctext

@@ -21,6 +21,7 @@ TEST(LogTextWithoutPasswords, CutsEveryPasswordValue) {
         // a key inside free text, after a blank or a quote
         {"Open failed: PWD=x", "Open failed: PWD="},
         {"Open failed: 'Password=x;y' DSN=a", "Open failed: 'Password=;y' DSN=a"},
+        {"Open failed:\r\n pwd = s3cret", "Open failed:\r\n pwd ="},
         // the data-access objects' quoted value, whole
         {"Connect database: User ID=u;Password=\"a;b\";APP=x", "Connect database: User ID=u;Password=;APP=x"},
         {"User ID=u;Password='s3''cr;et'", "User ID=u;Password="},

@@ -18,7 +18,8 @@ struct MaskedText {
 MaskedText WithoutPasswords(std::string_view text);
 
 // The same for a line of free text that may quote a connection text anywhere: a password key
-// also starts after a blank or a quote ("Open failed: PWD=x" gives "Open failed: PWD=").
+// also starts after a blank or a quote ("Open failed: PWD=x" gives "Open failed: PWD="), and
+// whatever follows it is masked as a connection text of its own.
 std::string LogTextWithoutPasswords(std::string_view text);
 
 }  // namespace odbctext
