@@ -8,6 +8,7 @@
 #include "merge_result.h"
 #include "merge_steps.h"
 #include "merge_texts.h"
+#include "odbctext/ado_connect_text.h"
 #include "session_settings.h"
 #include "template_choice.h"
 
@@ -19,8 +20,8 @@ int32_t CCvnwordCtrl::MakeNewDoc(const std::string& templates_fullpath, const st
     if (!templatePath) return cvnword::kMergeCancelled;
 
     // The macro gets the connection text without the password, as the log does.
-    const std::string connectText = BuildAdoConnectText(dsn_name, user_name, password);
-    const std::string shownText = BuildAdoConnectText(dsn_name, user_name, password, false);
+    const std::string connectText = odbctext::BuildAdoConnectText(dsn_name, user_name, password);
+    const std::string shownText = odbctext::BuildAdoConnectText(dsn_name, user_name, password, false);
     WriteLog("Connect database: " + shownText);
     ado::Connection connection;
     ado::Recordset recordset;  // closed before the connection goes

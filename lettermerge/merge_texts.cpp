@@ -1,25 +1,8 @@
 #include "merge_texts.h"
 
-#include "connect_text.h"
-
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n\v\f";
-
-std::string Quoted(std::string_view value) {
-    // A leading single quote would open a quoted value too, one that a later value could close.
-    const bool plain = value.find_first_of(";\"") == std::string_view::npos &&
-                       (value.empty() || (kBlanks.find(value.front()) == std::string_view::npos &&
-                                          kBlanks.find(value.back()) == std::string_view::npos &&
-                                          value.front() != '\''));
-    if (plain) return std::string(value);
-    std::string text = "\"";
-    for (char c : value) {
-        if (c == '"') text += '"';
-        text += c;
-    }
-    return text + "\"";
-}
 
 }  // namespace
 
@@ -41,15 +24,4 @@ std::vector<std::string> SplitColumnList(std::string_view text) {
         if (!part.empty()) names.push_back(TrimmedValue(part));
     }
     return names;
-}
-
-std::string BuildAdoConnectText(std::string_view dataSource, std::string_view user,
-                                std::string_view password, bool withPassword) {
-    std::string text = "Provider=MSDASQL.1;Persist Security Info=False;";
-    text += IsFileDataSource(dataSource) ? "FILEDSN=" : "Data Source=";
-    text += Quoted(dataSource);
-    text += ";User ID=" + Quoted(user);
-    text += ";Password=";
-    if (withPassword) text += Quoted(password);
-    return text;
 }

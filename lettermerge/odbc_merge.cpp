@@ -3,13 +3,15 @@
 #include <memory>
 #include <optional>
 
-#include "connect_text.h"
+#include "control_app_names.h"
 #include "cvnword_ctrl.h"
 #include "db_connection.h"
 #include "db_exception.h"
 #include "merge_result.h"
 #include "merge_steps.h"
 #include "merge_texts.h"
+#include "odbctext/ado_connect_text.h"
+#include "odbctext/odbc_connect_text.h"
 #include "recordset_ex.h"
 #include "template_choice.h"
 
@@ -21,8 +23,9 @@ int32_t CCvnwordCtrl::MakeNewDocODBC(const std::string& templates_fullpath, cons
         ChooseTemplate(templates_fullpath, Dialogs(), ContainerWindow());
     if (!templatePath) return cvnword::kMergeCancelled;
 
-    const std::string shownText = BuildAdoConnectText(dsn_name, user_name, password, false);
-    const ConnectText connectText = BuildConnectText(dsn_name, user_name, password, kLetterControlAppName);
+    const std::string shownText = odbctext::BuildAdoConnectText(dsn_name, user_name, password, false);
+    const odbctext::ConnectText connectText =
+        odbctext::BuildConnectText(dsn_name, user_name, password, kLetterControlAppName);
     WriteLog("Connect database: " + shownText);
     CDbConnection database;
     if (!connectText.ok() || !database.OpenConnection(connectText.text, std::string_view())) {

@@ -7,46 +7,9 @@
 #include <cctype>
 #include <ctime>
 
+#include "odbctext/password_mask.h"
+
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view word) {
-    if (text.size() - at < word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[at + i])) !=
-            std::tolower(static_cast<unsigned char>(word[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A key starts the text or follows a separator, so "XPWD=" is not a password key.
-bool AtKeyStart(std::string_view text, std::size_t at) {
-    if (at == 0) return true;
-    const char before = text[at - 1];
-    return before == ';' || before == ' ' || before == '\t' || before == '"' || before == '\'';
-}
-
-// End of the attribute value that starts at 'at': a braced value runs to its closing brace
-// ("}}" stands for one brace), a plain one to the next ';'.
-std::size_t ValueEnd(std::string_view text, std::size_t at) {
-    if (at < text.size() && text[at] == '{') {
-        std::size_t i = at + 1;
-        while (i < text.size()) {
-            if (text[i] == '}') {
-                if (i + 1 < text.size() && text[i + 1] == '}') {
-                    i += 2;
-                    continue;
-                }
-                return i + 1;
-            }
-            ++i;
-        }
-        return text.size();
-    }
-    const auto semicolon = text.find(';', at);
-    return semicolon == std::string_view::npos ? text.size() : semicolon;
-}
 
 // The text on one line: each run of CR and LF becomes one blank, and none is left at either end.
 std::string OnOneLine(std::string_view text) {
@@ -87,7 +50,7 @@ std::filesystem::path CDebugLog::PathBesideModule(const void* addressInModule) {
 }
 
 void CDebugLog::WriteLog(std::string_view text) const {
-    std::string line = FormatLogLine(m_clock(), OnOneLine(WithoutPasswords(text)));
+    std::string line = FormatLogLine(m_clock(), OnOneLine(odbctext::LogTextWithoutPasswords(text)));
     line += m_lineEnd == LineEnd::CRLF ? "\r\n" : "\n";
     const int fd = ::open(m_file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return;
@@ -118,26 +81,4 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, std::strin
     line += ": ";
     line.append(text);
     return line;
-}
-
-std::string WithoutPasswords(std::string_view text) {
-    static constexpr std::string_view kKeys[] = {"PWD=", "Password="};
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        bool cut = false;
-        if (AtKeyStart(text, i)) {
-            for (auto key : kKeys) {
-                if (StartsWithNoCase(text, i, key)) {
-                    out.append(text.substr(i, key.size()));
-                    i = ValueEnd(text, i + key.size());
-                    cut = true;
-                    break;
-                }
-            }
-        }
-        if (!cut) out.push_back(text[i++]);
-    }
-    return out;
 }

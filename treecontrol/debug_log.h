@@ -25,8 +25,9 @@ public:
     // "libnivor_treeview.log"). Empty when the module cannot be found.
     static std::filesystem::path PathBesideModule(const void* addressInModule);
 
-    // Appends one line. Password values (PWD=, Password=) are cut out of the text first, and
-    // line breaks in it become blanks, so that every line of the file starts with its time.
+    // Appends one line. Password values (PWD=, Password=, braced or quoted) are cut out of the
+    // text first, and line breaks in it become blanks, so that every line of the file starts
+    // with its time.
     void WriteLog(std::string_view text) const;
 
     const std::filesystem::path& Path() const { return m_file; }
@@ -39,7 +40,3 @@ private:
 
 // The line without its end: local time, ": ", text.
 std::string FormatLogLine(std::chrono::system_clock::time_point when, std::string_view text);
-
-// The text with the value of every PWD= and Password= attribute (any case) removed, braced
-// values included; "UID=a;PWD=x;" gives "UID=a;PWD=;".
-std::string WithoutPasswords(std::string_view text);

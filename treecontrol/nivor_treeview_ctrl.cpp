@@ -6,13 +6,14 @@
 #include <QWidget>
 
 #include "automation/error.h"
-#include "connect_text.h"
+#include "control_app_names.h"
 #include "db_exception.h"
 #include "decimal_text.h"
 #include "doc_tree_wnd.h"
 #include "filter_edit.h"
 #include "nivor_treeview_identity.h"
 #include "odbc_settings_keeper.h"
+#include "odbctext/odbc_connect_text.h"
 #include "os/environment.h"
 #include "recordset_ex.h"
 #include "requery_icon.h"
@@ -172,9 +173,10 @@ void CNIVOR_TreeViewCtrl::Init(const std::string& dsn, const std::string& userNa
     }
     // Data source names are lower-cased; a file DSN's path keeps its case, since the file
     // system tells cases apart.
-    if (!IsFileDataSource(m_DSN))
+    if (!odbctext::IsFileDataSource(m_DSN))
         for (char& c : m_DSN) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const ::ConnectText connect = BuildConnectText(m_DSN, m_UserName, m_Password, kTreeControlAppName);
+    const odbctext::ConnectText connect =
+        odbctext::BuildConnectText(m_DSN, m_UserName, m_Password, kTreeControlAppName);
     m_connectText = connect.text;
     if (!connect.ok()) {
         // A value that would add keywords to the connection text is refused outright.

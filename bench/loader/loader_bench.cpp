@@ -28,9 +28,10 @@
 #include <vector>
 
 #include "batch_event.h"
-#include "connect_text.h"
+#include "control_app_names.h"
 #include "db_connection.h"
 #include "db_exception.h"
+#include "odbctext/odbc_connect_text.h"
 #include "test_databases.h"
 #include "tree_entry_array.h"
 
@@ -319,8 +320,8 @@ int main(int argc, char** argv) {
             std::printf("%-11s skipped: %s\n", name.c_str(), whyNot.c_str());
             continue;
         }
-        const ConnectText text =
-            BuildConnectText(database->dsn, database->user, database->password, kTreeControlAppName);
+        const odbctext::ConnectText text =
+            odbctext::BuildConnectText(database->dsn, database->user, database->password, kTreeControlAppName);
         Source source{driver, name, text.text};
         try {
             FillTable(source);

@@ -21,9 +21,10 @@
 #include <vector>
 
 #include "bench_base.h"
-#include "connect_text.h"
+#include "control_app_names.h"
 #include "debug_log.h"
 #include "hosted_tree.h"
+#include "odbctext/odbc_connect_text.h"
 #include "plain_fetch.h"
 #include "test_databases.h"
 
@@ -119,7 +120,8 @@ Turns Measure(const samples::testing::DataSource& source, int repetitions) {
     const bench_tree::FolderStatements statements = bench_tree::BenchFolderStatements();
     bench_tree::HostedTree hosted(source, statements);
     hosted.Init();
-    const ConnectText connect = BuildConnectText(source.dsn, source.user, source.password, kTreeControlAppName);
+    const odbctext::ConnectText connect =
+        odbctext::BuildConnectText(source.dsn, source.user, source.password, kTreeControlAppName);
     PlainFetch plain(connect.text);
     const std::string documentStatement = WarmUp(hosted, plain, statements);
 

@@ -4,35 +4,13 @@
 #include <fstream>
 #include <regex>
 
-#include "ado/connection_string.h"
-#include "connect_text.h"
 #include "merge_result.h"
-#include "merge_texts.h"
 #include "merge_test_support.h"
 
 namespace merge_test {
 namespace {
 
 using samples::testing::Driver;
-
-// The connection text the merge writes reads back as the same values, whatever they hold.
-TEST(MergeConnectText, ValuesComeBackWhole) {
-    const char* values[][3] = {
-        {"docs", "ann", "pw"},
-        {"a;b", "x;DSN=other", "p;Database=/tmp/x"},
-        {"Main.DSN", "say \"hi\"", "\" quoted \""},
-        {"", "", ""},
-        {" padded ", "tab\t", "=;{}"},
-    };
-    for (const auto& v : values) {
-        SCOPED_TRACE(std::string(v[0]) + "|" + v[1] + "|" + v[2]);
-        const ado::ConnectionProperties p = ado::ParseConnectionString(BuildAdoConnectText(v[0], v[1], v[2]));
-        EXPECT_EQ(IsFileDataSource(v[0]) ? p.file_dsn : p.data_source, v[0]);
-        EXPECT_EQ(p.user_id, v[1]);
-        EXPECT_EQ(p.password, v[2]);
-        EXPECT_EQ(ado::ParseConnectionString(BuildAdoConnectText(v[0], v[1], v[2], false)).password, "");
-    }
-}
 
 class MergeConnect : public MergeTest, public ::testing::WithParamInterface<Driver> {
 protected:

@@ -1,9 +1,8 @@
-// Column lists and the macro's connection text.
+// Column lists and values of a merge.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "ado/connection_string.h"
 #include "merge_texts.h"
 
 namespace {
@@ -23,53 +22,6 @@ TEST(CvnwordMergeTexts, SplitColumnList) {
         {"unformatted_file_name", {"unformatted_file_name"}},
     };
     for (const auto& c : cases) EXPECT_EQ(SplitColumnList(c.text), c.names) << c.text;
-}
-
-TEST(CvnwordMergeTexts, AdoConnectText) {
-    const struct {
-        const char* dsn;
-        const char* user;
-        const char* password;
-        const char* full;
-    } cases[] = {
-        {"Docs", "ann", "pw", "Provider=MSDASQL.1;Persist Security Info=False;Data Source=Docs;User ID=ann;Password=pw"},
-        {"C:\\Base.DSN", "", "", "Provider=MSDASQL.1;Persist Security Info=False;FILEDSN=C:\\Base.DSN;User ID=;Password="},
-        // Values never add keywords.
-        {"Docs", "ann", "a;b\"c", "Provider=MSDASQL.1;Persist Security Info=False;Data Source=Docs;User ID=ann;Password=\"a;b\"\"c\""},
-        {"x;Provider=evil", "ann", " pw", "Provider=MSDASQL.1;Persist Security Info=False;Data Source=\"x;Provider=evil\";User ID=ann;Password=\" pw\""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.full);
-        EXPECT_EQ(BuildAdoConnectText(c.dsn, c.user, c.password), c.full);
-        const std::string logged = BuildAdoConnectText(c.dsn, c.user, c.password, false);
-        EXPECT_EQ(logged.substr(logged.size() - 9), "Password=");
-        if (*c.password) {
-            EXPECT_EQ(logged.find(c.password), std::string::npos);
-        }
-    }
-}
-
-// The data-access layer reads back exactly the values the text was built from: a user name or
-// password never moves the connection to another data source.
-TEST(CvnwordMergeTexts, AdoConnectTextReadsBackAsBuilt) {
-    const struct {
-        const char* dsn;
-        const char* user;
-        const char* password;
-    } cases[] = {
-        {"Docs", "'", "';Data Source=evil"},
-        {"Docs", "'ann'", "pw"},
-        {"'Docs", "ann", "'pw"},
-        {"Docs", "ann", "\"quoted\""},
-        {"C:\\Base.DSN", "'", "';FILEDSN=evil.dsn"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.dsn) + " | " + c.user);
-        const ado::ConnectionProperties p = ado::ParseConnectionString(BuildAdoConnectText(c.dsn, c.user, c.password));
-        EXPECT_EQ(p.data_source.empty() ? p.file_dsn : p.data_source, c.dsn);
-        EXPECT_EQ(p.user_id, c.user);
-        EXPECT_EQ(p.password, c.password);
-    }
 }
 
 TEST(CvnwordMergeTexts, TrimmedValue) {

@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "ado/connection.h"
-#include "connect_text.h"
+#include "control_app_names.h"
 #include "database_loss_support.h"
 #include "db_connection.h"
 #include "odbc_ini.h"
+#include "odbctext/odbc_connect_text.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST_F(KeepaliveTest, ServerConnectionsCarryKeepalivesAndAUserTimeout) {
         {"the tree's connection",
          [&](const std::string& dsn) -> std::shared_ptr<void> {
              auto connection = std::make_shared<CDbConnection>();
-             const ConnectText text = BuildConnectText(dsn, m_db.user, m_db.password, kTreeControlAppName);
+             const odbctext::ConnectText text =
+                 odbctext::BuildConnectText(dsn, m_db.user, m_db.password, kTreeControlAppName);
              EXPECT_TRUE(connection->OpenConnection(text.text, std::nullopt)) << connection->LastError();
              return connection;
          }},

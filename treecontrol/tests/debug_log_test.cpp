@@ -86,28 +86,21 @@ TEST_F(DebugLogTest, NeverWritesAPassword) {
     CDebugLog log(folder_ / "x.log", CDebugLog::LineEnd::LF, FixedClock());
     log.WriteLog("Connect database: Provider=MSDASQL;DSN=docs;User ID=ann;Password=s3cret");
     log.WriteLog("DSN=docs;APP=Corvane;UID=ann;PWD={a;b}}c};");
+    // The data-access objects' quoted value, and blanks around the key
+    log.WriteLog("Failed to connect: User ID=ann;Password=\"qu;oted\";APP=x");
+    log.WriteLog("User ID=ann; Password = blanked ;APP=x");
     const std::string content = Read(log.Path());
     EXPECT_EQ(content.find("s3cret"), std::string::npos);
     EXPECT_EQ(content.find("a;b"), std::string::npos);
+    EXPECT_EQ(content.find("oted"), std::string::npos) << content;
+    EXPECT_EQ(content.find("blanked"), std::string::npos) << content;
+    EXPECT_NE(content.find("User ID=ann;Password=;APP=x\n"), std::string::npos) << content;
     EXPECT_NE(content.find("User ID=ann;Password=\n"), std::string::npos) << content;
     EXPECT_NE(content.find("UID=ann;PWD=;\n"), std::string::npos) << content;
 }
 
-TEST(WithoutPasswords, CutsEveryPasswordValue) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"DSN=a;UID=u;PWD=x;", "DSN=a;UID=u;PWD=;"},
-        {"DSN=a;pwd=x", "DSN=a;pwd="},
-        {"PWD={x;y}}z};APP=b;", "PWD=;APP=b;"},
-        {"password=abc;Password=def;", "password=;Password=;"},
-        {"OLDPWD=keep;", "OLDPWD=keep;"},
-        {"no secrets here", "no secrets here"},
-        {"PWD={unterminated", "PWD="},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(WithoutPasswords(in), out) << in;
-}
-
 TEST(DebugLogPath, LiesBesideTheModuleNamedLikeIt) {
-    const fs::path path = CDebugLog::PathBesideModule(reinterpret_cast<const void*>(&WithoutPasswords));
+    const fs::path path = CDebugLog::PathBesideModule(reinterpret_cast<const void*>(&FormatLogLine));
     ASSERT_FALSE(path.empty());
     const fs::path self = fs::canonical("/proc/self/exe");
     EXPECT_EQ(fs::weakly_canonical(path.parent_path()), self.parent_path());

@@ -10,6 +10,7 @@
 #include "ado/error.h"
 #include "ado/server_keepalive.h"
 #include "diagnostics.h"
+#include "odbctext/odbc_connect_text.h"
 
 namespace ado {
 namespace {
@@ -18,31 +19,21 @@ bool Holds(std::string_view text, std::string_view characters) {
     return text.find_first_of(characters) != std::string_view::npos;
 }
 
-// A connection text value, in ODBC braces ('}' doubled) when it holds what would end or split
-// it. Some drivers read no braces, so a value that holds ';' is refused rather than trusted to
-// them.
+// A connection text value, in ODBC braces when it needs them. Some drivers read no braces, so a
+// value that holds ';' is refused rather than trusted to them.
 std::string Braced(std::string_view keyword, std::string_view value) {
     if (Holds(value, ";")) {
         throw Error(ErrorNumber::BadConnectionString,
                     "The " + std::string(keyword) + " value holds a ';', which a file data source connection cannot carry.");
     }
-    const bool outerBlank = !value.empty() && (value.front() == ' ' || value.back() == ' ');
-    if (!Holds(value, "{}=") && !outerBlank) return std::string(value);
-    std::string out = "{";
-    for (char c : value) {
-        out += c;
-        if (c == '}') out += '}';
-    }
-    return out + "}";
+    return odbctext::BracedValue(value);
 }
 
 // A connection text for a PostgreSQL data source with the keep-alive options; "" when a value
 // could add a keyword (the driver reads no braces in the data source and user names).
 std::string PostgresConnectText(const ConnectionProperties& p, const KeepaliveSettings& keepalive) {
-    const auto plain = [](std::string_view value) {
-        return !Holds(value, ";{}=") && (value.empty() || (value.front() != ' ' && value.back() != ' '));
-    };
-    if (!plain(p.data_source) || !plain(p.user_id) || Holds(p.password, ";")) return "";
+    if (!odbctext::IsPlainValue(p.data_source) || !odbctext::IsPlainValue(p.user_id) || Holds(p.password, ";"))
+        return "";
     std::string text = "DSN=" + p.data_source + ";";
     if (!p.user_id.empty()) text += "UID=" + p.user_id + ";";
     if (!p.password.empty()) text += "PWD=" + Braced("Password", p.password) + ";";

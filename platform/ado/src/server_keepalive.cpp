@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "odbctext/connection_parts.h"
+
 namespace ado {
 namespace {
 
@@ -35,37 +37,17 @@ struct Attribute {
     std::string value;
 };
 
-// The attributes of a connection text; a value in braces may hold ';' ('}' doubled inside).
+// The attributes of a connection text as ODBC reads it: a value in braces may hold ';'.
+// Nothing when a brace is never closed.
 std::optional<std::vector<Attribute>> Attributes(std::string_view text) {
     std::vector<Attribute> attributes;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t equals = text.find('=', i);
-        if (equals == std::string_view::npos) break;
-        Attribute attribute{Lower(text.substr(i, equals - i)), ""};
-        i = equals + 1;
-        if (i < text.size() && text[i] == '{') {
-            for (++i;; ++i) {
-                if (i >= text.size()) return std::nullopt;  // a brace never closed
-                if (text[i] == '}') {
-                    if (i + 1 < text.size() && text[i + 1] == '}') {
-                        attribute.value += '}';
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                attribute.value += text[i];
-            }
-            if (i < text.size() && text[i] == ';') ++i;
-        } else {
-            const std::size_t end = std::min(text.find(';', i), text.size());
-            attribute.value = std::string(text.substr(i, end - i));
-            i = end == text.size() ? end : end + 1;
-        }
-        while (!attribute.key.empty() && attribute.key.front() == ' ') attribute.key.erase(0, 1);
-        attributes.push_back(std::move(attribute));
+    using Part = odbctext::ConnectionPart;
+    for (const Part& part : odbctext::ReadConnectionParts(text, odbctext::Reading::Braces)) {
+        if (part.fault == Part::Fault::Unclosed) return std::nullopt;
+        if (part.fault == Part::Fault::NoEquals) continue;
+        // A plain value as it stands: the name of a data source is looked up as written.
+        const std::string_view plain = text.substr(part.value_begin, part.value_end - part.value_begin);
+        attributes.push_back({part.key, part.enclosed ? part.value : std::string(plain)});
     }
     return attributes;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "connection_text.h"
 #include "document_loader.h"
 #include "document_variables.h"
+#include "odbctext/password_mask.h"
 #include "os/desktop_opener.h"
 #include "os/whole_file.h"
 #include "state.h"
@@ -157,7 +157,7 @@ void Application::run(const std::string& macro, const std::vector<MacroArgument>
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const MacroArgument& argument = arguments[k];
         if (!argument.value) continue;
-        detail::MaskedText masked = detail::without_passwords(*argument.value);
+        const odbctext::MaskedText masked = odbctext::WithoutPasswords(*argument.value);
         if (argument.is_secret && !masked.is_connection_text) continue;  // nothing of it may stay
         detail::write_variable(*doc.package, *name + ".Arg" + std::to_string(k + 1), masked.text);
     }

@@ -31,7 +31,8 @@ TEST_P(ConnectionTest, OpensAndReadsTheDriversNames) {
 }
 
 TEST_P(ConnectionTest, DataSourceNameIsFoundInAnyCase) {
-    ConnectText text = BuildConnectText(Upper(source_.dsn), source_.user, source_.password, kLetterControlAppName);
+    odbctext::ConnectText text =
+        odbctext::BuildConnectText(Upper(source_.dsn), source_.user, source_.password, kLetterControlAppName);
     CDbConnection other;
     EXPECT_TRUE(other.OpenConnection(text.text, std::nullopt)) << other.LastError();
 }
@@ -55,7 +56,8 @@ TEST_P(ConnectionTest, FailureKeepsTheDriversTextAndNoPassword) {
     EXPECT_EQ(missing.LastError().find("s3cret"), std::string::npos);
 
     if (IsPostgreSQL()) {
-        ConnectText wrong = BuildConnectText(source_.dsn, source_.user, "Wrong9Password", kTreeControlAppName);
+        odbctext::ConnectText wrong =
+            odbctext::BuildConnectText(source_.dsn, source_.user, "Wrong9Password", kTreeControlAppName);
         CDbConnection refused;
         EXPECT_FALSE(refused.OpenConnection(wrong.text, std::nullopt));
         EXPECT_NE(refused.LastError(), "");

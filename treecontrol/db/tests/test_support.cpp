@@ -13,7 +13,8 @@ void DatabaseTest::SetUp() {
     auto source = samples::testing::fresh_database(GetParam(), &whyNot);
     if (!source) GTEST_SKIP() << samples::testing::driver_name(GetParam()) << ": " << whyNot;
     source_ = *source;
-    ConnectText text = BuildConnectText(source_.dsn, source_.user, source_.password, kTreeControlAppName);
+    odbctext::ConnectText text =
+        odbctext::BuildConnectText(source_.dsn, source_.user, source_.password, kTreeControlAppName);
     ASSERT_TRUE(text.ok()) << text.error;
     connectText_ = text.text;
     ASSERT_TRUE(connection_.OpenConnection(connectText_, std::string_view())) << connection_.LastError();

@@ -15,9 +15,10 @@
 #include <vector>
 
 #include "batch_event.h"
-#include "connect_text.h"
+#include "control_app_names.h"
 #include "db_connection.h"
 #include "folder_batch.h"
+#include "odbctext/odbc_connect_text.h"
 #include "test_databases.h"
 #include "tree_entry_array.h"
 

@@ -1,21 +1,15 @@
-// The keywords of a connection string that the data-access layer reads: "Provider=",
-// "Data Source=", "FILEDSN=", "User ID=" and "Password=" (keys in any case; others are kept
-// but unused). A value may stand in double quotes with '"' doubled inside, so that it can
-// hold ';'. Parsing never echoes a password back in an error.
+// The connection string of the data-access objects, read by the connection (the keywords and
+// quoting are those of odbctext/ado_connect_text.h). Parsing never echoes a password back in an
+// error.
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "odbctext/ado_connect_text.h"
 
 namespace ado {
 
-struct ConnectionProperties {
-    std::string provider;
-    std::string data_source;  // a data source name of the driver manager
-    std::string file_dsn;     // a file data source (a path)
-    std::string user_id;
-    std::string password;
-};
+using ConnectionProperties = odbctext::ConnectionProperties;
 
 // Throws Error(BadConnectionString) for an unterminated quote or a part without "=".
 ConnectionProperties ParseConnectionString(std::string_view text);

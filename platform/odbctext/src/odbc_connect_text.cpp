@@ -1,14 +1,11 @@
-#include "connect_text.h"
+#include "odbctext/odbc_connect_text.h"
 
 #include <cctype>
 
-namespace {
+#include "text_case.h"
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
+namespace odbctext {
+namespace {
 
 bool Holds(std::string_view text, std::string_view characters) {
     return text.find_first_of(characters) != std::string_view::npos;
@@ -19,7 +16,14 @@ bool HasOuterBlank(std::string_view text) {
                              std::isspace(static_cast<unsigned char>(text.back())));
 }
 
-std::string Braced(std::string_view value) {
+ConnectText Refused(std::string why) { return ConnectText{"", std::move(why)}; }
+
+}  // namespace
+
+bool NeedsBraces(std::string_view value) { return Holds(value, "{}=") || HasOuterBlank(value); }
+
+std::string BracedValue(std::string_view value) {
+    if (!NeedsBraces(value)) return std::string(value);
     std::string out = "{";
     for (char c : value) {
         out.push_back(c);
@@ -29,21 +33,19 @@ std::string Braced(std::string_view value) {
     return out;
 }
 
-ConnectText Refused(std::string why) { return ConnectText{"", std::move(why)}; }
-
-}  // namespace
+bool IsPlainValue(std::string_view value) { return !Holds(value, ";{}=") && !HasOuterBlank(value); }
 
 bool IsFileDataSource(std::string_view dataSource) {
     const std::string lower = Lower(dataSource);
     return lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".dsn") == 0;
 }
 
-ConnectText BuildConnectText(std::string_view dataSource, std::string_view user,
-                             std::string_view password, std::string_view appName) {
+ConnectText BuildConnectText(std::string_view dataSource, std::string_view user, std::string_view password,
+                             std::string_view appName) {
     if (Holds(dataSource, ";{}=")) {
         return Refused("The data source name holds a character (; { } =) that a connection text cannot carry.");
     }
-    if (Holds(user, ";{}=") || HasOuterBlank(user)) {
+    if (!IsPlainValue(user)) {
         return Refused("The user name holds a character (; { } = or an outer blank) that a connection text cannot carry.");
     }
     if (Holds(password, ";")) {
@@ -67,9 +69,9 @@ ConnectText BuildConnectText(std::string_view dataSource, std::string_view user,
         text += ";";
     }
     if (!password.empty()) {
-        text += "PWD=";
-        text += Holds(password, "{}=") || HasOuterBlank(password) ? Braced(password) : std::string(password);
-        text += ";";
+        text += "PWD=" + BracedValue(password) + ";";
     }
     return ConnectText{std::move(text), ""};
 }
+
+}  // namespace odbctext

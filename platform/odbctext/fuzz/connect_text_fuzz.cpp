@@ -2,19 +2,23 @@
 // password (the input's fields, split at byte 0x1F; the first byte of the fourth picks the
 // control). A text that is written must read back, as ODBC reads it, as exactly the keys
 // DSN (or FILEDSN), APP, UID and PWD with the values given; read as a driver without braces
-// reads it, it must hold the same keys and no other. With its password masked, as the word
-// processor layer stores connection texts, it must read the same but with no password.
+// reads it, it must hold the same keys and no other. With its password masked, as a stored
+// text or a log line, it must read the same but with no password.
 #include <string>
 #include <vector>
 
-#include "connect_text.h"
 #include "connection_readings.h"
-#include "connection_text.h"
+#include "odbctext/odbc_connect_text.h"
+#include "odbctext/password_mask.h"
 
 namespace {
 
 using fuzzing::ConnectionPair;
 using fuzzing::ConnectionReading;
+using namespace odbctext;
+
+constexpr std::string_view kTreeControlAppName = "NIVOR TreeView Control";
+constexpr std::string_view kLetterControlAppName = "Corvane";
 
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -50,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t k = 0; k < plain.size(); ++k)
         if (plain[k].key != expected[k].key) __builtin_trap();
 
-    const std::string masked = docauto::detail::without_passwords(text.text).text;
+    const std::string masked = WithoutPasswords(text.text).text;
+    if (LogTextWithoutPasswords(text.text) != masked) __builtin_trap();
     const std::vector<ConnectionPair> shown = fuzzing::read_connection_text(masked, ConnectionReading::Odbc);
     if (shown.size() != expected.size()) __builtin_trap();
     for (std::size_t k = 0; k < shown.size(); ++k) {

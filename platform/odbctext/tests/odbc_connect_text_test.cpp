@@ -1,10 +1,15 @@
-#include "connect_text.h"
+// The controls' ODBC connection text: values never add keywords.
+#include "odbctext/odbc_connect_text.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+namespace odbctext {
 namespace {
+
+constexpr std::string_view kTreeApp = "NIVOR TreeView Control";
+constexpr std::string_view kLetterApp = "Corvane";
 
 struct TextCase {
     const char* name;
@@ -37,33 +42,33 @@ TEST_P(ConnectTextTest, FollowsTheRule) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConnectTextTest,
     ::testing::Values(
-        TextCase{"UserNoPassword", "DocBase", "ann", "", kTreeControlAppName,
+        TextCase{"UserNoPassword", "DocBase", "ann", "", kTreeApp,
                  "DSN=docbase;APP=NIVOR TreeView Control;UID=ann;"},
-        TextCase{"UserAndPassword", "docs", "ann", "s3cret", kTreeControlAppName,
+        TextCase{"UserAndPassword", "docs", "ann", "s3cret", kTreeApp,
                  "DSN=docs;APP=NIVOR TreeView Control;UID=ann;PWD=s3cret;"},
-        TextCase{"PasswordNoUser", "docs", "", "pw", kTreeControlAppName,
+        TextCase{"PasswordNoUser", "docs", "", "pw", kTreeApp,
                  "DSN=docs;APP=NIVOR TreeView Control;PWD=pw;"},
-        TextCase{"NeitherUserNorPassword", "docs", "", "", kLetterControlAppName, "DSN=docs;APP=Corvane;"},
-        TextCase{"FileDsnKeepsItsPathCase", "/Srv/Shares/Docs.DSN", "ann", "", kLetterControlAppName,
+        TextCase{"NeitherUserNorPassword", "docs", "", "", kLetterApp, "DSN=docs;APP=Corvane;"},
+        TextCase{"FileDsnKeepsItsPathCase", "/Srv/Shares/Docs.DSN", "ann", "", kLetterApp,
                  "FILEDSN=/Srv/Shares/Docs.DSN;APP=Corvane;UID=ann;"},
-        TextCase{"FileDsnLowerCase", "/srv/docs.dsn", "", "", kTreeControlAppName,
+        TextCase{"FileDsnLowerCase", "/srv/docs.dsn", "", "", kTreeApp,
                  "FILEDSN=/srv/docs.dsn;APP=NIVOR TreeView Control;"},
-        TextCase{"DsnInsideTheNameIsNotAFile", "docs.dsn.old", "", "", kTreeControlAppName,
+        TextCase{"DsnInsideTheNameIsNotAFile", "docs.dsn.old", "", "", kTreeApp,
                  "DSN=docs.dsn.old;APP=NIVOR TreeView Control;"},
-        TextCase{"BlanksInsideValuesStayPlain", "My Docs", "ann lee", "two words", kTreeControlAppName,
+        TextCase{"BlanksInsideValuesStayPlain", "My Docs", "ann lee", "two words", kTreeApp,
                  "DSN=my docs;APP=NIVOR TreeView Control;UID=ann lee;PWD=two words;"},
-        TextCase{"PasswordWithBracesIsBraced", "docs", "ann", "p}q{r", kTreeControlAppName,
+        TextCase{"PasswordWithBracesIsBraced", "docs", "ann", "p}q{r", kTreeApp,
                  "DSN=docs;APP=NIVOR TreeView Control;UID=ann;PWD={p}}q{r};"},
-        TextCase{"PasswordWithEqualsIsBraced", "docs", "ann", "a=b", kTreeControlAppName,
+        TextCase{"PasswordWithEqualsIsBraced", "docs", "ann", "a=b", kTreeApp,
                  "DSN=docs;APP=NIVOR TreeView Control;UID=ann;PWD={a=b};"},
-        TextCase{"PasswordWithOuterBlankIsBraced", "docs", "ann", " pw ", kTreeControlAppName,
+        TextCase{"PasswordWithOuterBlankIsBraced", "docs", "ann", " pw ", kTreeApp,
                  "DSN=docs;APP=NIVOR TreeView Control;UID=ann;PWD={ pw };"},
-        TextCase{"PasswordCannotAddAKeyword", "docs", "ann", "x;LoadExt=/tmp/evil.so", kTreeControlAppName,
+        TextCase{"PasswordCannotAddAKeyword", "docs", "ann", "x;LoadExt=/tmp/evil.so", kTreeApp,
                  nullptr},
-        TextCase{"UserCannotAddAKeyword", "docs", "ann;Database=/etc/x", "", kTreeControlAppName, nullptr},
-        TextCase{"UserWithBraceIsRefused", "docs", "{ann}", "", kTreeControlAppName, nullptr},
-        TextCase{"UserWithOuterBlankIsRefused", "docs", "ann ", "", kTreeControlAppName, nullptr},
-        TextCase{"DsnCannotAddAKeyword", "docs;Database=/tmp/other.db", "", "", kTreeControlAppName, nullptr}),
+        TextCase{"UserCannotAddAKeyword", "docs", "ann;Database=/etc/x", "", kTreeApp, nullptr},
+        TextCase{"UserWithBraceIsRefused", "docs", "{ann}", "", kTreeApp, nullptr},
+        TextCase{"UserWithOuterBlankIsRefused", "docs", "ann ", "", kTreeApp, nullptr},
+        TextCase{"DsnCannotAddAKeyword", "docs;Database=/tmp/other.db", "", "", kTreeApp, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConnectText, FileDataSourceTestIgnoresCase) {
@@ -74,3 +79,4 @@ TEST(ConnectText, FileDataSourceTestIgnoresCase) {
 }
 
 }  // namespace
+}  // namespace odbctext
