@@ -452,9 +452,18 @@ void FrmMain::ToggleReceive() {
 }
 
 void FrmMain::Modems() {
+    ModemWindow& modems = LoadModemWindow(*fax_, this);
+    // A configuration window open already (a script's "focus" shows it without a loop of its
+    // own) comes to the front: a modal loop on a window already shown would not make it modal,
+    // and nothing would end the loop.
+    if (modems.isVisible()) {
+        modems.raise();
+        modems.activateWindow();
+        return;
+    }
     ProgressWindow* progress = dynamic_cast<ProgressWindow*>(FindForm("frmSendStatus"));
     if (progress && progress->isVisible()) Shared().StatusWindowDeferred = true;
-    LoadModemWindow(*fax_, this).exec();
+    modems.exec();
     if (Shared().StatusWindowDeferred) {
         LoadProgressWindow(*fax_, this).show();
         Shared().StatusWindowDeferred = false;
