@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    if (!inMemoryFax) fax::InstallEngineFaxServiceFactory();
+    if (!inMemoryFax) fax::SetFaxServiceFactory(fax::SharedEngineFaxService);
     std::shared_ptr<fax::FaxService> service;
     try {
         service = fax::DefaultFaxService();

@@ -12,7 +12,6 @@
 
 #include "automation/literal.h"
 #include "fax/fax_control.h"
-#include "fax/in_memory_fax_service.h"
 #include "form_timer.h"
 #include "forms.h"
 #include "main_window.h"
@@ -100,13 +99,15 @@ void PrintDevice(ModemMembers& fax, int i) {
 }
 
 void SetDevice(FrmMain& window, const std::vector<std::string>& w) {
-    auto* memory = dynamic_cast<fax::InMemoryFaxService*>(&window.FaxMan1().Service());
-    if (!memory) throw std::runtime_error("the fax service is not the in-memory one");
+    // The device as the server changes it, past the modem window: only where devices are
+    // played by hand.
+    fax::FaxService& service = window.FaxMan1().Service();
+    if (!service.Scripting()) throw std::runtime_error("the fax service is not the in-memory one");
     const int i = std::stoi(Arg(w, 1));
     const std::string& field = Arg(w, 2);
     std::string value = Arg(w, 3);
     for (std::size_t at; (at = value.find("<CR>")) != std::string::npos;) value.replace(at, 4, "\r");
-    auto devices = memory->Devices();
+    auto devices = service.Devices();
     if (i < 0 || i >= static_cast<int>(devices.size())) throw std::runtime_error("no device " + w[1]);
     fax::DeviceInfo& d = devices[i];
     const bool on = value == "true";
@@ -119,7 +120,7 @@ void SetDevice(FrmMain& window, const std::vector<std::string>& w) {
     else if (field == "class2") d.class2 = on;
     else if (field == "class20") d.class20 = on;
     else throw std::runtime_error("no device field " + field);
-    memory->UpdateDevice(i, d);
+    service.UpdateDevice(i, d);
 }
 
 }  // namespace

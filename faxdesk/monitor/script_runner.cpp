@@ -22,7 +22,7 @@
 #include "automation/literal.h"
 #include "automation/type_info.h"
 #include "fax/fax_control.h"
-#include "fax/in_memory_fax_service.h"
+#include "fax/fax_service_scripting.h"
 #include "fax/print_capture.h"
 #include "fax/print_capture_control.h"
 #include "engine_wait.h"
@@ -203,8 +203,8 @@ private:
         if (!w) throw std::runtime_error("no window " + name);
         return w;
     }
-    fax::InMemoryFaxService& Memory() {
-        auto* m = dynamic_cast<fax::InMemoryFaxService*>(&window_.FaxMan1().Service());
+    fax::FaxServiceScripting& Scripted() {
+        fax::FaxServiceScripting* m = window_.FaxMan1().Service().Scripting();
         if (!m) throw std::runtime_error("the fax service is not the in-memory one");
         return *m;
     }
@@ -295,7 +295,7 @@ private:
             for (std::string f; std::getline(files, f, '+');) e.files.push_back(f);
             if (w.size() > 6) e.comments = w[6];
             e.send_at = "2026-12-15 10:00:00";
-            Memory().AddLogEntry(e);
+            Scripted().AddLogEntry(e);
         } else if (c == "status") {
             fax::DeviceStatus s;
             const int device = std::stoi(Arg(w, 1));
@@ -310,7 +310,7 @@ private:
                 s.destination = w[9];
                 s.number = w[10];
             }
-            Memory().SetStatus(device, s, 7);
+            Scripted().SetStatus(device, s, 7);
             QApplication::processEvents();
         } else if (c == "printjob") {  // FILE printed to the capture's printer, then taken up
             const std::string printer = window_.FmPrint1().get("PrinterName").to_string();
@@ -319,9 +319,9 @@ private:
         } else if (c == "wait") {
             const int seconds = w.size() > 1 ? std::stoi(w[1]) : 60;
             switch (WaitUntilEngineIdle(fax.Service(), std::chrono::seconds(seconds))) {
-            case EngineWait::Idle: Print("idle"); break;
-            case EngineWait::NoEngine: Print("idle (the in-memory fax service makes no calls)"); break;
-            case EngineWait::TimedOut:
+            case fax::CallsWait::Idle: Print("idle"); break;
+            case fax::CallsWait::NoCalls: Print("idle (the in-memory fax service makes no calls)"); break;
+            case fax::CallsWait::Busy:
                 throw std::runtime_error("the fax engine was still busy after " + std::to_string(seconds) + " s");
             }
         } else if (c == "onstatus") {
@@ -349,11 +349,11 @@ private:
         } else if (c == "ports") {  // the ports the in-memory service's AutoDetect finds
             std::vector<int> ports;
             for (std::size_t i = 1; i < w.size(); ++i) ports.push_back(std::stoi(w[i]));
-            Memory().SetDetectablePorts(ports);
+            Scripted().SetDetectablePorts(ports);
         } else if (c == "devices") {  // the ports the in-memory service detects, then AutoDetect
             std::vector<int> ports;
             for (std::size_t i = 1; i < w.size(); ++i) ports.push_back(std::stoi(w[i]));
-            Memory().SetDetectablePorts(ports);
+            Scripted().SetDetectablePorts(ports);
             fax.AutoDetect();
         } else if (c == "grid") {
             for (std::int32_t r = 0; r < fax.LogEntries(); ++r) {

@@ -352,6 +352,8 @@ std::int64_t InMemoryFaxService::CurrentFaxLogID() {
     return current_log_id_;
 }
 
+CallsWait InMemoryFaxService::WaitUntilIdle(std::chrono::milliseconds) { return CallsWait::NoCalls; }
+
 int InMemoryFaxService::Subscribe(std::function<void(const ServiceNotice&)> sink) {
     std::lock_guard lock(mutex_);
     sinks_[next_sink_] = std::move(sink);

@@ -170,7 +170,11 @@ TEST_F(ControlTest, CallProgressOfADevice) {
     s.percentage = 40;
     s.destination = "Bob";
     s.number = "555-1234";
-    service->SetStatus(0, s, 42);
+    // Played by hand through the service's own interface, as the monitor's scripts play it.
+    fax::FaxService& played = *service;
+    EXPECT_EQ(played.WaitUntilIdle(std::chrono::seconds(0)), fax::CallsWait::NoCalls);
+    ASSERT_NE(played.Scripting(), nullptr);
+    played.Scripting()->SetStatus(0, s, 42);
     EXPECT_EQ(TakeEvents(), std::vector<std::string>{"FaxStatus(0, 2)"});
     const Variant d0(int16_t(0));
     EXPECT_EQ(GetAt("Status", {d0}).to_string(), "Initializing Modem");

@@ -9,7 +9,6 @@
 #include "fax/engine/fax_engine.h"
 #include "fax/engine/log_fields.h"
 #include "fax/fax_page_preparer.h"
-#include "fax/fax_service_provider.h"
 #include "fax/import_files.h"
 
 namespace fax {
@@ -251,6 +250,10 @@ svc::DeviceStatus EngineFaxService::Status(int device) {
 
 std::int64_t EngineFaxService::CurrentFaxLogID() { return engine_->current_fax_log_id(); }
 
+svc::CallsWait EngineFaxService::WaitUntilIdle(std::chrono::milliseconds timeout) {
+    return engine_->wait_until_idle(timeout) ? svc::CallsWait::Idle : svc::CallsWait::Busy;
+}
+
 int EngineFaxService::Subscribe(std::function<void(const ServiceNotice&)> sink) {
     std::lock_guard lock(sinks_mutex_);
     const int id = next_sink_++;
@@ -274,16 +277,14 @@ void EngineFaxService::Notify(const ServiceNotice& notice) {
     }
 }
 
-void InstallEngineFaxServiceFactory() {
-    SetFaxServiceFactory([]() -> std::shared_ptr<FaxService> {
-        static std::mutex mutex;
-        static std::weak_ptr<EngineFaxService> shared;
-        std::lock_guard lock(mutex);
-        if (auto service = shared.lock()) return service;
-        auto service = std::make_shared<EngineFaxService>();
-        shared = service;
-        return service;
-    });
+std::shared_ptr<FaxService> SharedEngineFaxService() {
+    static std::mutex mutex;
+    static std::weak_ptr<EngineFaxService> shared;
+    std::lock_guard lock(mutex);
+    if (auto service = shared.lock()) return service;
+    auto service = std::make_shared<EngineFaxService>();
+    shared = service;
+    return service;
 }
 
 }  // namespace fax

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 #include "service_fixture.h"
@@ -102,6 +103,42 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, SendTest,
 
 // A named pipe given as a fax file or as the cover page: SendFax answers with the engine's error
 // at once and queues nothing; the window thread never waits on the pipe for a writer.
+// The monitor's wait: it returns once the call has ended, with every notice of the call given to
+// the service's sinks already; the engine's service plays nothing by hand.
+TEST_F(ServiceTest, WaitUntilIdleReturnsWithTheCallsNoticesGiven) {
+    EXPECT_EQ(service->Scripting(), nullptr);
+    TwoDevices();
+    std::mutex mutex;
+    std::vector<fax::ServiceNotice> notices;
+    const int sink = service->Subscribe([&](const fax::ServiceNotice& n) {
+        std::lock_guard lock(mutex);
+        notices.push_back(n);
+    });
+    fax::service::FaxJob job;
+    job.number = "555-0102";
+    job.files = {WriteText("page.txt", "A page\n")};
+    service->SendFax(job);
+    ASSERT_EQ(service->WaitUntilIdle(std::chrono::seconds(60)), fax::CallsWait::Idle);
+    std::vector<fax::service::LogEntry> received = service->Logs({});
+    std::erase_if(received, [](const fax::service::LogEntry& e) { return e.kind != fax::kLogReceived; });
+    ASSERT_EQ(received.size(), 1u);
+    std::lock_guard lock(mutex);
+    const auto added = std::find_if(notices.begin(), notices.end(), [&](const fax::ServiceNotice& n) {
+        return n.kind == fax::ServiceNotice::Kind::LogsChanged &&
+               std::find(n.added.begin(), n.added.end(), received[0].id) != n.added.end();
+    });
+    EXPECT_NE(added, notices.end());
+    // The last status of each device: the port closed after the call.
+    for (int device : {0, 1}) {
+        const auto last = std::find_if(notices.rbegin(), notices.rend(), [&](const fax::ServiceNotice& n) {
+            return n.kind == fax::ServiceNotice::Kind::Status && n.device == device;
+        });
+        ASSERT_NE(last, notices.rend()) << device;
+        EXPECT_EQ(last->status, 16) << device;
+    }
+    service->Unsubscribe(sink);
+}
+
 TEST_F(ServiceTest, SendFaxWithANamedPipeIsAnErrorAtOnce) {
     TwoDevices();
     const std::string pages = WritePages("pages.fmf", 1, fax::Resolution::Fine, 200);

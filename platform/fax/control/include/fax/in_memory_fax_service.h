@@ -1,8 +1,9 @@
 // A fax service that keeps everything in memory and makes no calls: logs in an in-memory SQLite
 // table (so filters run as real SQL), devices, options and the progress of each device as the
 // caller sets them. It stands in for the fax engine where none is linked (the control library
-// on its own, the control's tests); SendFax only adds a pending entry, ImportFiles only checks
-// that its inputs exist and records the request.
+// on its own, the control's tests, the monitor's scripts); SendFax only adds a pending entry,
+// ImportFiles only checks that its inputs exist and records the request. Log entries, progress
+// and the ports auto-detection finds are played by hand through its FaxServiceScripting.
 #pragma once
 
 #include <map>
@@ -10,12 +11,13 @@
 #include <mutex>
 
 #include "fax/fax_service.h"
+#include "fax/fax_service_scripting.h"
 
 struct sqlite3;
 
 namespace fax {
 
-class InMemoryFaxService : public FaxService {
+class InMemoryFaxService : public FaxService, public FaxServiceScripting {
 public:
     InMemoryFaxService();
     ~InMemoryFaxService() override;
@@ -36,19 +38,18 @@ public:
     void ImportFiles(const std::string& fax_file, const std::vector<std::string>& inputs) override;
     DeviceStatus Status(int device) override;
     std::int64_t CurrentFaxLogID() override;
+    CallsWait WaitUntilIdle(std::chrono::milliseconds timeout) override;
+    FaxServiceScripting* Scripting() override { return this; }
     int Subscribe(std::function<void(const ServiceNotice&)> sink) override;
     void Unsubscribe(int id) override;
 
-    // --- what a test or a demo sets up ----------------------------------------------------
-    // Adds an entry as it stands (its id is given when 0); returns the id. Notices LogsChanged.
-    std::int64_t AddLogEntry(LogEntry entry);
-    // Replaces an entry's values (same id); notices LogsChanged with neither list.
-    void ChangeLogEntry(const LogEntry& entry);
-    // Sets device d's progress and notices Status(d, status.code).
-    void SetStatus(int device, const DeviceStatus& status, std::int64_t log_id = 0);
-    // The ports AutoDetect finds.
-    void SetDetectablePorts(std::vector<int> ports);
+    // --- FaxServiceScripting: what a script, a test or a demo plays by hand -----------------
+    std::int64_t AddLogEntry(LogEntry entry) override;
+    void ChangeLogEntry(const LogEntry& entry) override;
+    void SetStatus(int device, const DeviceStatus& status, std::int64_t log_id = 0) override;
+    void SetDetectablePorts(std::vector<int> ports) override;
 
+    // --- what a test reads back ------------------------------------------------------------
     std::vector<FaxJob> SentJobs() const;
     std::vector<std::int64_t> CancelledFaxes() const;
     std::vector<std::pair<std::string, std::vector<std::string>>> Imports() const;

@@ -58,10 +58,11 @@ public:
     void ImportFiles(const std::string& fax_file, const std::vector<std::string>& inputs) override;
     DeviceStatus Status(int device) override;
     std::int64_t CurrentFaxLogID() override;
+    CallsWait WaitUntilIdle(std::chrono::milliseconds timeout) override;
     int Subscribe(std::function<void(const ServiceNotice&)> sink) override;
     void Unsubscribe(int id) override;
 
-    // The engine itself, for what the control does not reach (lines, faults, waiting).
+    // The engine itself, for what the control does not reach (lines, faults).
     FaxEngine& engine();
 
 private:
@@ -77,8 +78,9 @@ private:
 
 }  // namespace service
 
-// Makes new fax controls of this process share one EngineFaxService on the default server
-// folder (opened when the first control asks, closed when the last one goes).
-void InstallEngineFaxServiceFactory();
+// The process's one EngineFaxService on the default server folder: opened when the first holder
+// asks, closed when the last one lets it go. A program or a control library installs it as the
+// fax controls' service factory (fax_service_provider.h).
+std::shared_ptr<FaxService> SharedEngineFaxService();
 
 }  // namespace fax

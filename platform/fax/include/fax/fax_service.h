@@ -1,11 +1,13 @@
 // What the fax control asks of the fax server: its logs by condition and their changes, the
 // devices and their settings, the server options, jobs to send, cancel and import, and the
-// progress of each device's call. The engine implements it; the control only calls it.
+// progress of each device's call, and a wait until the calls that are due have run. The engine's
+// service implements it, and so does the in-memory one; the control and the monitor only call it.
 //
 // Calls come from the control's window thread. Notices may come from any thread; the control
 // moves them to its own. Failures are thrown as ServiceError with a text for the user.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -85,6 +87,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How a wait for a service's calls ended.
+enum class CallsWait {
+    Idle,     // no call is running or due
+    Busy,     // a call was still running or due when the time was up
+    NoCalls,  // the service makes no calls of its own (their progress is played by hand)
+};
+
+class FaxServiceScripting;
+
 class FaxService {
 public:
     virtual ~FaxService() = default;
@@ -129,6 +140,13 @@ public:
     virtual DeviceStatus Status(int device) = 0;
     // The log entry of the call in progress (the last one that began), 0 when none.
     virtual std::int64_t CurrentFaxLogID() = 0;
+
+    // Waits at most `timeout` until no call is running or due. The notices of the calls that
+    // ended have been given to the sinks by then.
+    virtual CallsWait WaitUntilIdle(std::chrono::milliseconds timeout) = 0;
+    // Where log entries, call progress and the lines auto-detection finds are played by hand
+    // (a script or a test standing in for the calls); null for a service that makes its own.
+    virtual FaxServiceScripting* Scripting() { return nullptr; }
 
     // Notices until Unsubscribe returns; the id is for Unsubscribe.
     virtual int Subscribe(std::function<void(const ServiceNotice&)> sink) = 0;

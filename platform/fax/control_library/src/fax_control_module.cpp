@@ -6,18 +6,17 @@
 #include "automation/server_module.h"
 #include "fax/engine_fax_service.h"
 #include "fax/fax_control.h"
-#include "fax_control_identity.h"
+#include "fax/fax_control_class.h"
+#include "fax/fax_service_provider.h"
 
 namespace {
 
 automation::ServerModule& Module() {
-    static automation::ServerModule module = automation::ServerModule().add_class(
-        {fax_control::kClsid, fax_control::kProgId, fax_control::kUserTypeName,
-         [] {
-             static const bool installed = (fax::InstallEngineFaxServiceFactory(), true);
-             (void)installed;
-             return std::make_shared<fax::FaxControl>();
-         }});
+    static automation::ServerModule module = automation::ServerModule().add_class(fax::FaxControlClass([] {
+        static const bool installed = (fax::SetFaxServiceFactory(fax::SharedEngineFaxService), true);
+        (void)installed;
+        return std::make_shared<fax::FaxControl>();
+    }));
     return module;
 }
 
