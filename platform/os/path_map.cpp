@@ -35,7 +35,8 @@ std::string windows_prefix(const std::string& path) {
   return lower(path.substr(0, share_end));
 }
 
-// Whether a path ("/" separators), read from its folder, ever goes above that folder with "..".
+}  // namespace
+
 bool climbs_out(std::string_view path) {
   int depth = 0;
   std::size_t start = 0;
@@ -52,8 +53,6 @@ bool climbs_out(std::string_view path) {
   }
   return false;
 }
-
-}  // namespace
 
 PathMap PathMap::parse(std::string_view text) {
   PathMap map;

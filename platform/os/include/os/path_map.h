@@ -29,4 +29,8 @@ class PathMap {
   std::vector<std::pair<std::string, std::string>> entries_;  // prefix (lower case, "/"), folder
 };
 
+// Whether a path ("/" separators), read from its folder, ever goes above that folder with "..":
+// the rule every stored path that must stay inside its folder is held to.
+bool climbs_out(std::string_view path);
+
 }  // namespace os
