@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 
@@ -303,17 +304,19 @@ TEST_F(EngineTest, DeletingLogEntriesRemovesJobsAndNoFile) {
     EXPECT_FALSE(engine->log_entry(pending));
     EXPECT_TRUE(received().empty());
 
-    // A sending fax: the call is cancelled first, then the entry goes.
-    const auto id_holder = std::make_shared<std::int64_t>(0);
+    // A sending fax: the call is cancelled first, then the entry goes. The engine's thread may
+    // report the first page before send_fax has answered here: the entry goes at the first page
+    // reported once its id is known.
+    const auto id_holder = std::make_shared<std::atomic<std::int64_t>>(0);
     listener.on_status = [&, id_holder](int device, CallStatus status) {
-        if (device == 0 && status == CallStatus::SendingPage) {
+        if (device == 0 && status == CallStatus::SendingPage && id_holder->load() != 0) {
             listener.on_status = nullptr;
-            engine->delete_log_entry(*id_holder);
+            engine->delete_log_entry(id_holder->load());
         }
     };
-    *id_holder = engine->send_fax(job_to("555-0102", {fax_file("three.tif", 3)}));
+    id_holder->store(engine->send_fax(job_to("555-0102", {fax_file("three.tif", 3)})));
     settle();
-    EXPECT_FALSE(engine->log_entry(*id_holder));
+    EXPECT_FALSE(engine->log_entry(id_holder->load()));
     EXPECT_EQ(engine->status(0).text, "Port Closed");
     EXPECT_TRUE(std::filesystem::exists(file));
 
