@@ -191,18 +191,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineTest, CancelDuringCallEndsItAndKeepsTheArrivedPages) {
-    const auto id_holder = std::make_shared<std::int64_t>(0);
+    // The id is known here only once send_fax answers, which the engine's thread may not wait
+    // for: the cancel comes with the first page sent after it.
+    const auto id_holder = std::make_shared<std::atomic<std::int64_t>>(0);
     listener.on_status = [&, id_holder](int device, CallStatus status) {
-        if (device == 0 && status == CallStatus::PageSent) {
+        if (device == 0 && status == CallStatus::PageSent && id_holder->load() != 0) {
             listener.on_status = nullptr;
-            engine->cancel_fax(*id_holder);
+            engine->cancel_fax(id_holder->load());
         }
     };
     fax::FaxJob job = job_to("555-0102", {fax_file("three.tif", 3)});
     job.retries = 3; // a cancelled fax is not tried again
-    *id_holder = engine->send_fax(job);
+    id_holder->store(engine->send_fax(job));
     settle();
-    const fax::LogEntry e = entry(*id_holder);
+    const fax::LogEntry e = entry(id_holder->load());
     EXPECT_EQ(e.state, LogState::Failed);
     EXPECT_EQ(e.result, "Cancelled");
     EXPECT_EQ(e.retry_count, 0);
