@@ -43,6 +43,10 @@ std::string CurrentExceptionText() {
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv), program_(ProgramName(argc, argv)) {}
 
+// Every event of every receiver passes here, so one catch serves the whole program: windows of
+// the window layer, plain Qt widgets, timers, socket notifiers and queued calls alike. On its way
+// here the exception still leaves QApplication::notify's own frames, which Qt's widget module
+// builds without clean-ups: a throwing mouse handler loses Qt's copy of its event.
 bool Application::notify(QObject* receiver, QEvent* event) {
   // The handler may delete the receiver before it throws: its class is taken first.
   const std::type_info& receiver_type = receiver ? typeid(*receiver) : typeid(QObject);

@@ -33,18 +33,20 @@ TEST_P(ApplicationTest, AThrowingHandlerIsReportedAndTheNextEventIsAnswered) {
   std::istringstream lines(err);
   for (std::string line; std::getline(lines, line);)
     if (line.rfind("corv_ui_throwing_handler:", 0) == 0) reports.push_back(line);
-  const std::string report = std::string("corv_ui_throwing_handler: an event handler of ") + c.receiver +
-                             " threw " + c.thrown + "; the event is left unhandled and the program goes on";
+  const std::string report = std::string("corv_ui_throwing_handler: an event handler of ") +
+                             c.receiver + " threw " + c.thrown +
+                             "; the event is left unhandled and the program goes on";
   EXPECT_EQ(reports, std::vector<std::string>{report}) << err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Thrown, ApplicationTest,
-    ::testing::Values(
-        ThrowCase{"click-standard", "throwing_handler::ClickWindow",
-                  "std::runtime_error: the picture file is gone"},
-        ThrowCase{"click-other", "throwing_handler::ClickWindow", "an exception of type int"},
-        ThrowCase{"custom-event", "throwing_handler::Worker", "std::logic_error: the worker has no page"}),
+    ::testing::Values(ThrowCase{"click-standard", "throwing_handler::ClickWindow",
+                                "std::runtime_error: the picture file is gone"},
+                      ThrowCase{"click-other", "throwing_handler::ClickWindow",
+                                "an exception of type int"},
+                      ThrowCase{"custom-event", "throwing_handler::Worker",
+                                "std::logic_error: the worker has no page"}),
     [](const ::testing::TestParamInfo<ThrowCase>& info) {
       std::string name = info.param.which;
       for (char& ch : name)

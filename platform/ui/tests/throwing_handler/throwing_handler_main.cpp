@@ -41,8 +41,8 @@ class Worker : public QObject {
 };
 
 void PostButton(QWidget* to, Qt::MouseButton button, QPointF at) {
-  QCoreApplication::postEvent(
-      to, new QMouseEvent(QEvent::MouseButtonPress, at, to->mapToGlobal(at), button, button, Qt::NoModifier));
+  QCoreApplication::postEvent(to, new QMouseEvent(QEvent::MouseButtonPress, at, to->mapToGlobal(at),
+                                                  button, button, Qt::NoModifier));
 }
 
 }  // namespace throwing_handler
@@ -51,9 +51,7 @@ void PostButton(QWidget* to, Qt::MouseButton button, QPointF at) {
 // mouse event that QApplication::notify makes for the receiver is never freed when the
 // receiver's handler throws: a few hundred bytes per thrown exception, Qt's own, known here.
 // The leak check stays on for everything else; full stacks let it name the copy.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:QMouseEvent::QMouseEvent\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:QMouseEvent::QMouseEvent\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
@@ -62,7 +60,8 @@ int main(int argc, char** argv) {
   ui::Application app(argc, argv);
   const std::string which = argc > 1 ? argv[1] : "";
   if (which != "click-standard" && which != "click-other" && which != "custom-event") {
-    std::fputs("usage: corv_ui_throwing_handler click-standard | click-other | custom-event\n", stderr);
+    std::fputs("usage: corv_ui_throwing_handler click-standard | click-other | custom-event\n",
+               stderr);
     return 2;
   }
 
