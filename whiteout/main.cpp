@@ -9,9 +9,10 @@
 #include "logged_dialogs.h"
 #include "print_dialogs.h"
 #include "session_script.h"
+#include "ui/application.h"
 
 int main(int argc, char** argv) {
-  QApplication qt_app(argc, argv);  // takes Qt's own options out of argv
+  ui::Application qt_app(argc, argv);  // takes Qt's own options out of argv
   QApplication::setApplicationName("cvnwhite");
   QApplication::setQuitOnLastWindowClosed(false);  // the program ends when its document closes
 

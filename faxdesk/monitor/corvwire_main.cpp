@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iostream>
 
-#include <QApplication>
 #include <QTimer>
 
 #include "fax/engine_fax_service.h"
@@ -16,6 +15,7 @@
 #include "main_window.h"
 #include "script_runner.h"
 #include "settings.h"
+#include "ui/application.h"
 
 int main(int argc, char** argv) {
     std::string script, snapshot;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         }
         for (std::string l; std::getline(in, l);) lines.push_back(l);
     }
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     if (!inMemoryFax) fax::SetFaxServiceFactory(fax::SharedEngineFaxService);
     std::shared_ptr<fax::FaxService> service;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QSocketNotifier>
 
@@ -25,6 +24,7 @@
 #include "control_host.h"
 #include "describe.h"
 #include "output.h"
+#include "ui/application.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     // Without a display the window is drawn offscreen, so scripts run anywhere.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
 
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string script;

@@ -2,13 +2,13 @@
 // again; the shared cluster of scripts/pg-start is never touched.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 
 #include "private_pg_cluster.h"
+#include "ui/application.h"
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new samples::testing::PrivatePgClusterEnvironment);
     return RUN_ALL_TESTS();

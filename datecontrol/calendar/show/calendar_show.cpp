@@ -5,7 +5,6 @@
 // the window paints it, with its month and year lists, and enlarged three times.
 //
 //   corv_datecalendar_show FOLDER
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLocale>
@@ -19,6 +18,7 @@
 #include "os/fake_clock.h"
 #include "ov_calendar.h"
 #include "ovdate_ctrl.h"
+#include "ui/application.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   os::FakeClock clock(Moment(2026, 3, 7));
   os::ScopedClock scoped(clock);

@@ -12,6 +12,7 @@
 #include "automation/ole_date.h"
 #include "date_edit_ctrl_owner.h"
 #include "theme_api.h"
+#include "ui/application.h"
 #include "ui/theme.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct Look {
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: corv_dateedit_show FOLDER\n");
     return 2;

@@ -7,6 +7,7 @@
 
 #include "button_scene.h"
 #include "date_about_dlg.h"
+#include "ui/application.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -39,7 +40,7 @@ bool Save(const QImage& image, const QString& path) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  ui::Application app(argc, argv);
   const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
   if (!folder.exists() && !QDir().mkpath(folder.path())) {
     std::fprintf(stderr, "look_show: cannot make the folder %s\n", qPrintable(folder.path()));

@@ -6,13 +6,14 @@
 
 #include "paint_window.h"
 #include "test_actions.h"
+#include "ui/application.h"
 
 int main(int argc, char** argv) {
   // The picture is the one argument, whatever it looks like: the toolkit is given none, so it
   // never takes a file name such as "-style=x.png" for one of its own options.
   const QString picture = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   int toolkit_argc = 1;
-  QApplication app(toolkit_argc, argv);
+  ui::Application app(toolkit_argc, argv);
   QApplication::setApplicationName("Paint");
 
   const auto actions = parse_test_actions(qEnvironmentVariable("CORVANE_PAINT_TEST_ACTIONS"));

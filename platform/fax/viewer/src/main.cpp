@@ -2,13 +2,14 @@
 // fax files; with --snapshot it saves what the window shows as PNG and ends.
 #include "fax_viewer_window.h"
 
-#include <QApplication>
 #include <QPixmap>
 
 #include <cstdio>
 
+#include "ui/application.h"
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ui::Application app(argc, argv);
     QString files, snapshot;
     int page = 1;
     const QStringList args = app.arguments();
