@@ -19,6 +19,8 @@
 
 namespace automation {
 
+// What registration writes about a control library, stated by the library as one constexpr
+// constant of its identity header.
 struct ControlLibraryIdentity {
     struct TypeLibrary {
         const char* id;
