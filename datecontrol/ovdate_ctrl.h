@@ -71,7 +71,9 @@ public:
     automation::WindowedControl* windowed_control() override { return this; }
     automation::PersistPropertyBag* persist_property_bag() override { return this; }
     // The control's one property page, "General".
-    std::vector<std::string> property_pages() const override { return {ovdate::kPropPageClsid}; }
+    std::vector<std::string> property_pages() const override {
+        return {ovdate::kLibrary.property_page.clsid};
+    }
     void set_site(automation::ControlSite* site) override;
     QWidget* create_window(QWidget* parent) override;
     void destroy_window() override;

@@ -34,7 +34,9 @@ CCvnwordCtrl::CCvnwordCtrl(std::filesystem::path logFile)
 
 CCvnwordCtrl::~CCvnwordCtrl() { destroy_window(); }
 
-std::vector<std::string> CCvnwordCtrl::property_pages() const { return {cvnword::kPropPageClsid}; }
+std::vector<std::string> CCvnwordCtrl::property_pages() const {
+    return {cvnword::kLibrary.property_page.clsid};
+}
 
 bool CCvnwordCtrl::HostInUserMode() const { return !m_site || m_site->ambient_user_mode(); }
 

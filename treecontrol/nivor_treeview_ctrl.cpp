@@ -105,7 +105,7 @@ void CNIVOR_TreeViewCtrl::OnWindowGone() {
 }
 
 std::vector<std::string> CNIVOR_TreeViewCtrl::property_pages() const {
-    return {nivor_treeview::kPropPageClsid};
+    return {nivor_treeview::kLibrary.property_page.clsid};
 }
 
 ui::COLORREF CNIVOR_TreeViewCtrl::AmbientBackColor() const {

@@ -1,12 +1,13 @@
 #include "bench_documents.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <stdexcept>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
+
+#include "tiff_pages.h"
 
 namespace bench_split {
 namespace {
@@ -26,16 +27,6 @@ class Random {
  private:
   std::uint64_t state_;
 };
-
-TIFF* open_for_writing(const std::string& path) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  if (tif == nullptr) throw std::runtime_error("cannot create " + path);
-  return tif;
-}
-
-void finish_page(TIFF* tif, const std::string& path) {
-  if (!TIFFWriteDirectory(tif)) throw std::runtime_error("cannot write a page of " + path);
-}
 
 // Draws typed-looking text: lines of words whose letters are a few strokes each. `fill`
 // paints a rectangle of ink.
@@ -90,7 +81,10 @@ class BilevelPage {
     }
   }
 
-  std::vector<std::uint8_t>& bits() { return bits_; }
+  const std::uint8_t* row(int y) const {
+    return bits_.data() + static_cast<std::size_t>(y) * row_bytes_;
+  }
+  int row_bytes() const { return row_bytes_; }
 
  private:
   int width_;
@@ -123,105 +117,118 @@ void draw_letter(BilevelPage& page, Random& random, int width, int height) {
   }
 }
 
+// Page `number` of a document, drawn when a row of it is asked for first; the pages are
+// written one after the other, so only the page being written is held.
+template <typename Page>
+class PageCache {
+ public:
+  explicit PageCache(std::function<Page(int number)> draw) : draw_(std::move(draw)) {}
+  const Page& page(int number) {
+    if (!page_ || number != number_) {
+      page_ = draw_(number);
+      number_ = number;
+    }
+    return *page_;
+  }
+
+ private:
+  std::function<Page(int)> draw_;
+  int number_ = -1;
+  std::optional<Page> page_;
+};
+
+BilevelPage draw_fax_page(int number) {
+  constexpr int width = 1728;
+  constexpr int height = 2200;
+  Random random(static_cast<std::uint64_t>(number) + 11);
+  BilevelPage page(width, height);
+  draw_letter(page, random, width, height);
+  return page;
+}
+
+// An RGB page, three bytes a pixel.
+std::vector<std::uint8_t> draw_colour_page(int number) {
+  constexpr int width = 850;
+  constexpr int height = 1100;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  Random random(static_cast<std::uint64_t>(number) + 101);
+  // Paper, a shade off white with the sensor's noise.
+  for (std::size_t i = 0; i < rgb.size(); i += 3) {
+    const int noise = static_cast<int>(random.next() % 5) - 2;
+    rgb[i] = static_cast<std::uint8_t>(246 + noise);
+    rgb[i + 1] = static_cast<std::uint8_t>(243 + noise);
+    rgb[i + 2] = static_cast<std::uint8_t>(234 + noise);
+  }
+  auto paint = [&rgb, width = width, height = height](
+                   int x0, int y0, int x1, int y1, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
+      for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
+        std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+      }
+    }
+  };
+  paint(40, 40, width - 40, 120, 30, 80, 160);  // heading band
+  draw_text_block(random, 60, 60, width / 2, 110, 14, 24, 30, 3,
+                  [&](int x0, int y0, int x1, int y1) { paint(x0, y0, x1, y1, 250, 250, 250); });
+  draw_text_block(random, 60, 160, width - 60, 600, 8, 13, 19, 1,
+                  [&](int x0, int y0, int x1, int y1) { paint(x0, y0, x1, y1, 20, 30, 70); });
+  // A photograph: smooth light and colour with grain.
+  for (int y = 640; y < 1040; ++y) {
+    for (int x = 120; x < 730; ++x) {
+      std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+      const int grain = static_cast<int>(random.next() % 9) - 4;
+      p[0] = static_cast<std::uint8_t>(std::clamp((x - 120) * 200 / 610 + 30 + grain, 0, 255));
+      p[1] = static_cast<std::uint8_t>(std::clamp((y - 640) * 180 / 400 + 40 + grain, 0, 255));
+      p[2] = static_cast<std::uint8_t>(
+          std::clamp(((x + y + number * 37) % 400) / 2 + 20 + grain, 0, 255));
+    }
+  }
+  return rgb;
+}
+
 }  // namespace
 
 void write_fax_document(const std::string& path, int pages) {
-  constexpr int width = 1728;
-  constexpr int height = 2200;
-  TIFF* tif = open_for_writing(path);
+  auto cache = std::make_shared<PageCache<BilevelPage>>(draw_fax_page);
+  std::vector<test_pages::TiffPage> tiff_pages(static_cast<std::size_t>(pages));
   for (int number = 0; number < pages; ++number) {
-    Random random(static_cast<std::uint64_t>(number) + 11);
-    BilevelPage page(width, height);
-    draw_letter(page, random, width, height);
-
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tif, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
-    TIFFSetField(tif, TIFFTAG_PAGENUMBER, number, pages);
-    TIFFSetField(tif, TIFFTAG_SOFTWARE, "Corvane benchmark");
-    auto& bits = page.bits();
-    if (TIFFWriteEncodedStrip(tif, 0, bits.data(), static_cast<tmsize_t>(bits.size())) < 0) {
-      throw std::runtime_error("cannot encode a page of " + path);
-    }
-    finish_page(tif, path);
+    test_pages::TiffPage& p = tiff_pages[static_cast<std::size_t>(number)];
+    p.width = 1728;
+    p.height = 2200;
+    p.xres = p.yres = 200;
+    p.fill_row = [cache, number](int y, std::uint8_t* row) {
+      const BilevelPage& page = cache->page(number);
+      std::copy_n(page.row(y), page.row_bytes(), row);
+    };
   }
-  TIFFClose(tif);
+  test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 void write_colour_document(const std::string& path, int pages) {
   constexpr int width = 850;
-  constexpr int height = 1100;
-  TIFF* tif = open_for_writing(path);
-  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(width) * height * 3);
+  auto cache = std::make_shared<PageCache<std::vector<std::uint8_t>>>(draw_colour_page);
+  std::vector<test_pages::TiffPage> tiff_pages(static_cast<std::size_t>(pages));
   for (int number = 0; number < pages; ++number) {
-    Random random(static_cast<std::uint64_t>(number) + 101);
-    // Paper, a shade off white with the sensor's noise.
-    for (std::size_t i = 0; i < rgb.size(); i += 3) {
-      const int noise = static_cast<int>(random.next() % 5) - 2;
-      rgb[i] = static_cast<std::uint8_t>(246 + noise);
-      rgb[i + 1] = static_cast<std::uint8_t>(243 + noise);
-      rgb[i + 2] = static_cast<std::uint8_t>(234 + noise);
-    }
-    auto paint = [&rgb, width = width, height = height](int x0, int y0, int x1, int y1,
-                                                        std::uint8_t r, std::uint8_t g,
-                                                        std::uint8_t b) {
-      for (int y = std::max(y0, 0); y < std::min(y1, height); ++y) {
-        for (int x = std::max(x0, 0); x < std::min(x1, width); ++x) {
-          std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-          p[0] = r;
-          p[1] = g;
-          p[2] = b;
-        }
-      }
+    test_pages::TiffPage& p = tiff_pages[static_cast<std::size_t>(number)];
+    p.width = width;
+    p.height = 1100;
+    p.bits = 8;
+    p.samples = 3;
+    p.photometric = PHOTOMETRIC_RGB;
+    p.compression = COMPRESSION_LZW;
+    p.predictor = PREDICTOR_HORIZONTAL;
+    p.xres = p.yres = 100;
+    // libtiff's default strips: as many rows as fit in 8 KiB.
+    p.rows_per_strip = 8192 / (width * 3);
+    p.fill_row = [cache, number](int y, std::uint8_t* row) {
+      const std::vector<std::uint8_t>& rgb = cache->page(number);
+      std::copy_n(rgb.begin() + static_cast<std::ptrdiff_t>(y) * width * 3, width * 3, row);
     };
-    paint(40, 40, width - 40, 120, 30, 80, 160);  // heading band
-    draw_text_block(random, 60, 60, width / 2, 110, 14, 24, 30, 3,
-                    [&](int x0, int y0, int x1, int y1) { paint(x0, y0, x1, y1, 250, 250, 250); });
-    draw_text_block(random, 60, 160, width - 60, 600, 8, 13, 19, 1,
-                    [&](int x0, int y0, int x1, int y1) { paint(x0, y0, x1, y1, 20, 30, 70); });
-    // A photograph: smooth light and colour with grain.
-    for (int y = 640; y < 1040; ++y) {
-      for (int x = 120; x < 730; ++x) {
-        std::uint8_t* p = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        const int grain = static_cast<int>(random.next() % 9) - 4;
-        p[0] = static_cast<std::uint8_t>(std::clamp((x - 120) * 200 / 610 + 30 + grain, 0, 255));
-        p[1] = static_cast<std::uint8_t>(std::clamp((y - 640) * 180 / 400 + 40 + grain, 0, 255));
-        p[2] = static_cast<std::uint8_t>(
-            std::clamp(((x + y + number * 37) % 400) / 2 + 20 + grain, 0, 255));
-      }
-    }
-
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 100.0);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 100.0);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
-    TIFFSetField(tif, TIFFTAG_PAGENUMBER, number, pages);
-    for (int y = 0; y < height; ++y) {
-      if (TIFFWriteScanline(tif, &rgb[static_cast<std::size_t>(y) * width * 3], y, 0) < 0) {
-        throw std::runtime_error("cannot encode a page of " + path);
-      }
-    }
-    finish_page(tif, path);
   }
-  TIFFClose(tif);
+  test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 }  // namespace bench_split

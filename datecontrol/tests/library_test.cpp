@@ -27,12 +27,12 @@ protected:
 // identifiers. Unregistering removes the classes and type library 2.2 and leaves the categories.
 TEST_F(DateLibrary, RegisteredWithItsRecordsAndUnregisteredKeepingTheCategories) {
     const automation::Registry registry(m_registry.toStdString());
-    const auto entry = registry.find(ovdate::kControlProgId);
+    const auto entry = registry.find(ovdate::kLibrary.control.prog_id);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->clsid, "{4E0CAE10-F78B-4AC2-9213-338CF957F3DB}");
     EXPECT_EQ(entry->name, "OV Date Control 2.2");
 
-    const HostRun describe = Corvhost({"--describe", ovdate::kControlProgId});
+    const HostRun describe = Corvhost({"--describe", ovdate::kLibrary.control.prog_id});
     ASSERT_EQ(describe.exitCode, 0) << describe.err;
     const std::vector<std::string> lines = Lines(describe.out);
     const std::vector<std::string> records = {
@@ -58,9 +58,9 @@ TEST_F(DateLibrary, RegisteredWithItsRecordsAndUnregisteredKeepingTheCategories)
               lines.end());
 
     EXPECT_EQ(Corvhost({"--unregister", OVDATE_LIBRARY}).exitCode, 0);
-    EXPECT_FALSE(registry.find(ovdate::kControlProgId));
-    EXPECT_FALSE(registry.find(ovdate::kPropPageClsid));
-    EXPECT_FALSE(registry.find_type_library({ovdate::kTypeLibId, 2, 2}));
+    EXPECT_FALSE(registry.find(ovdate::kLibrary.control.prog_id));
+    EXPECT_FALSE(registry.find(ovdate::kLibrary.property_page.clsid));
+    EXPECT_FALSE(registry.find_type_library({ovdate::kLibrary.type_library.id, 2, 2}));
     const auto scripting = registry.find_category(ovdate::kCatIdSafeForScripting);
     const auto initializing = registry.find_category(ovdate::kCatIdSafeForInitializing);
     ASSERT_TRUE(scripting);
@@ -116,7 +116,7 @@ TEST_F(DateLibrary, CreatedInCorvhostWithTheHostsClockAndLocale) {
 }
 
 TEST_F(DateLibrary, DescribedWithEnumerationsAndHelpContexts) {
-    const HostRun r = Corvhost({"--describe", ovdate::kControlProgId});
+    const HostRun r = Corvhost({"--describe", ovdate::kLibrary.control.prog_id});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto lines = Lines(r.out);
     const auto has = [&lines](const std::string& line) {

@@ -33,14 +33,14 @@ TEST_F(CvnwordLibrary, RegisterDescribeUnregister) {
     const automation::Registry registry(m_dir.filePath("registry.ini").toStdString());
     const HostRun r = Corvhost({"--register", CVNWORD_LIBRARY});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const auto control = registry.find(cvnword::kControlProgId);
+    const auto control = registry.find(cvnword::kLibrary.control.prog_id);
     ASSERT_TRUE(control);
     EXPECT_EQ(control->clsid, "{0FDA734D-9274-48AF-955D-600A828E44EB}");
     EXPECT_EQ(control->name, "Cvnword Control");
     EXPECT_EQ(control->library, std::filesystem::absolute(CVNWORD_LIBRARY));
 
     // The records registering wrote, then the interfaces with their identifiers and help.
-    const HostRun describe = Corvhost({"--describe", cvnword::kControlProgId});
+    const HostRun describe = Corvhost({"--describe", cvnword::kLibrary.control.prog_id});
     ASSERT_EQ(describe.exitCode, 0) << describe.err;
     const std::vector<std::string> lines = Lines(describe.out);
     const std::vector<std::string> records = {
@@ -68,8 +68,8 @@ TEST_F(CvnwordLibrary, RegisterDescribeUnregister) {
     // Unregistering takes out the classes and type library 1.0; nothing else was there.
     const HostRun gone = Corvhost({"--unregister", CVNWORD_LIBRARY});
     ASSERT_EQ(gone.exitCode, 0) << gone.err;
-    EXPECT_FALSE(registry.find(cvnword::kControlProgId));
-    EXPECT_FALSE(registry.find(cvnword::kPropPageClsid));
+    EXPECT_FALSE(registry.find(cvnword::kLibrary.control.prog_id));
+    EXPECT_FALSE(registry.find(cvnword::kLibrary.property_page.clsid));
     EXPECT_TRUE(registry.type_libraries().empty());
 }
 

@@ -144,12 +144,12 @@ protected:
 TEST_F(CvnwordPageLibrary, ThePageIsRegisteredBesideTheControlAndCorvhostShowsBoth) {
     const automation::Registry registry(Path("registry.ini"));
     ASSERT_EQ(Corvhost({"--register", CVNWORD_LIBRARY}).exitCode, 0);
-    const auto page = registry.find(cvnword::kPropPageClsid);
+    const auto page = registry.find(cvnword::kLibrary.property_page.clsid);
     ASSERT_TRUE(page);
     EXPECT_EQ(page->prog_id, "CVNWORD.CvnwordPropPage.1");
     EXPECT_EQ(page->name, "Cvnword Property Page");
     EXPECT_EQ(page->library, std::filesystem::absolute(CVNWORD_LIBRARY));
-    ASSERT_TRUE(registry.find(cvnword::kControlProgId));
+    ASSERT_TRUE(registry.find(cvnword::kLibrary.control.prog_id));
 
     {
         std::ofstream script(Path("show.corvhost"));
@@ -188,8 +188,8 @@ TEST_F(CvnwordPageLibrary, ThePageIsRegisteredBesideTheControlAndCorvhostShowsBo
     for (const Probe& p : kIconProbes) EXPECT_EQ(run.pixel(p.x, p.y), container) << p.x << "," << p.y;
 
     ASSERT_EQ(Corvhost({"--unregister", CVNWORD_LIBRARY}).exitCode, 0);
-    EXPECT_FALSE(registry.find(cvnword::kPropPageProgId));
-    EXPECT_FALSE(registry.find(cvnword::kControlProgId));
+    EXPECT_FALSE(registry.find(cvnword::kLibrary.property_page.prog_id));
+    EXPECT_FALSE(registry.find(cvnword::kLibrary.control.prog_id));
 }
 
 }  // namespace

@@ -2,14 +2,15 @@
 // whole, byte for byte, and nothing else a page reader or the next split would take for a page
 // is left in the folder.
 #include <gtest/gtest.h>
-#include <tiffio.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "kill_rounds.h"
+#include "tiff_pages.h"
 #include "tiff_splitter.h"
 
 namespace fs = std::filesystem;
@@ -36,32 +37,18 @@ class TempFolder {
 
 // A multi-page G4 file whose pages differ from each other and from those of another `seed`.
 void write_g4_pages(const std::string& path, int pages, int seed) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  ASSERT_NE(tif, nullptr);
-  const int width = 1728, rows = 1100;
-  std::vector<unsigned char> row(width / 8);
+  std::vector<test_pages::TiffPage> tiff_pages(static_cast<std::size_t>(pages));
   for (int page = 0; page < pages; ++page) {
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 200.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 200.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_PAGENUMBER, page, pages);
-    for (int y = 0; y < rows; ++y) {
-      for (int x = 0; x < width / 8; ++x) {
-        row[x] = static_cast<unsigned char>(((x + y / (3 + page) + seed * 7) % 11) == 0 ? 0xF0 : 0);
+    test_pages::TiffPage& p = tiff_pages[static_cast<std::size_t>(page)];
+    p.height = 1100;
+    p.xres = p.yres = 200;
+    p.fill_row = [page, seed](int y, std::uint8_t* row) {
+      for (int x = 0; x < 1728 / 8; ++x) {
+        row[x] = static_cast<std::uint8_t>(((x + y / (3 + page) + seed * 7) % 11) == 0 ? 0xF0 : 0);
       }
-      ASSERT_GE(TIFFWriteScanline(tif, row.data(), y, 0), 0);
-    }
-    ASSERT_TRUE(TIFFWriteDirectory(tif));
+    };
   }
-  TIFFClose(tif);
+  test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 std::string page_name(const std::string& prefix, int page) {

@@ -66,7 +66,7 @@ TEST_F(ShellLibrary, RegisterAndUnregisterRoundTrip) {
 
     // What registering wrote beside the control and its page, as the host's describe shows it,
     // then the interfaces with their identifiers and help strings.
-    const HostRun describe = Corvhost({"--describe", nivor_treeview::kControlProgId});
+    const HostRun describe = Corvhost({"--describe", nivor_treeview::kLibrary.control.prog_id});
     ASSERT_EQ(describe.exitCode, 0) << describe.err;
     const std::vector<std::string> lines = Lines(describe.out);
     const std::vector<std::string> records = {
@@ -94,12 +94,12 @@ TEST_F(ShellLibrary, RegisterAndUnregisterRoundTrip) {
     // Unregistering takes the classes and type library 1.0 out and leaves the rest.
     const HostRun gone = Corvhost({"--unregister", NIVOR_LIBRARY});
     ASSERT_EQ(gone.exitCode, 0) << gone.err;
-    EXPECT_FALSE(registry.find(nivor_treeview::kControlProgId));
-    EXPECT_FALSE(registry.find(nivor_treeview::kPropPageProgId));
-    EXPECT_FALSE(registry.find_type_library({nivor_treeview::kTypeLibId, 1, 0}));
-    EXPECT_EQ(registry.find_type_library({nivor_treeview::kTypeLibId, 2, 0}), newer);
+    EXPECT_FALSE(registry.find(nivor_treeview::kLibrary.control.prog_id));
+    EXPECT_FALSE(registry.find(nivor_treeview::kLibrary.property_page.prog_id));
+    EXPECT_FALSE(registry.find_type_library({nivor_treeview::kLibrary.type_library.id, 1, 0}));
+    EXPECT_EQ(registry.find_type_library({nivor_treeview::kLibrary.type_library.id, 2, 0}), newer);
     EXPECT_EQ(registry.find("OTHER.Control.1"), other);
-    EXPECT_NE(Corvhost({"--describe", nivor_treeview::kControlProgId}).exitCode, 0);
+    EXPECT_NE(Corvhost({"--describe", nivor_treeview::kLibrary.control.prog_id}).exitCode, 0);
 }
 
 TEST_F(ShellLibrary, CorvhostCreatesTheControlByProgId) {

@@ -60,7 +60,7 @@ MenuBase MakeMenuBase(const QTemporaryDir& dir) {
 // The script's first lines: the control on the base, the cabinet's row clicked (the tree's
 // first row: 16 pixels from y = 23, its label from x = 36).
 std::string MenuScriptStart(const MenuBase& base) {
-    std::string script = "create " + std::string(nivor_treeview::kControlProgId) + "\n";
+    std::string script = "create " + std::string(nivor_treeview::kLibrary.control.prog_id) + "\n";
     script += "resize 300 200\n";
     script += "on SqlRequest do call SqlInit 0 \"SELECT 1, 'F1', 'Smith', '1'\" 1\n";
     script += "call Init \"" + base.dsn + "\" \"\" \"\" \"\"\n";
@@ -90,7 +90,7 @@ TEST(TreeWindowHost, TheScriptAnswersTheContextMenu) {
     {
         // The cabinet's row is the tree's first: 16 pixels from y = 23, its label from x = 36.
         std::ofstream script(dir.filePath("menu.corvhost").toStdString());
-        script << "create " << nivor_treeview::kControlProgId << "\n"
+        script << "create " << nivor_treeview::kLibrary.control.prog_id << "\n"
                << "resize 300 200\n"
                << "on SqlRequest do call SqlInit 0 \"SELECT 1, 'F1', 'Smith', '1'\" 1\n"
                << "call Init \"" << db->dsn << "\" \"\" \"\" \"\"\n"

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "cvnwhite_view.h"
+#include "tiff_pages.h"
 
 namespace cvnwhite::testing {
 
@@ -68,66 +69,43 @@ void WriteJpeg(const std::string& path, int w, int h, bool grey) {
 }
 
 void WriteG4Tiff(const std::string& path, int w, int h, float dpi, int pages) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  if (!tif) throw std::runtime_error("cannot write " + path);
-  std::vector<std::uint8_t> row((w + 7) / 8);
+  std::vector<test_pages::TiffPage> tiff_pages;
   for (int p = 0; p < pages; ++p) {
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, dpi);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, dpi);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, h);
-    if (pages > 1) {
-      TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-      TIFFSetField(tif, TIFFTAG_PAGENUMBER, p, pages);
-    }
-    for (int y = 0; y < h; ++y) {
-      std::fill(row.begin(), row.end(), 0);
-      for (int x = 0; x < w; ++x) {
-        if (PatternBit(x + p, y)) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));  // 1 is black
-      }
-      TIFFWriteScanline(tif, row.data(), y, 0);
-    }
-    TIFFWriteDirectory(tif);
+    tiff_pages.push_back({.width = w,
+                          .height = h,
+                          .xres = dpi,
+                          .yres = dpi,
+                          .fill_row = [w, p](int y, std::uint8_t* row) {
+                            for (int x = 0; x < w; ++x) {
+                              if (PatternBit(x + p, y)) test_pages::set_bit(row, x);  // 1 is black
+                            }
+                          }});
   }
-  TIFFClose(tif);
+  test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 void WriteLzwTiff(const std::string& path, int w, int h, int pages) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  if (!tif) throw std::runtime_error("cannot write " + path);
-  std::vector<std::uint8_t> row(std::size_t(w) * 3);
+  std::vector<test_pages::TiffPage> tiff_pages;
   for (int p = 0; p < pages; ++p) {
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_XRESOLUTION, 150.0f);
-    TIFFSetField(tif, TIFFTAG_YRESOLUTION, 150.0f);
-    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16);
-    TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    TIFFSetField(tif, TIFFTAG_PAGENUMBER, p, pages);
-    for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) {
-        const imaging::Rgba c = PatternColor(x + p, y);
-        row[3 * x] = c.red;
-        row[3 * x + 1] = c.green;
-        row[3 * x + 2] = c.blue;
-      }
-      TIFFWriteScanline(tif, row.data(), y, 0);
-    }
-    TIFFWriteDirectory(tif);
+    tiff_pages.push_back({.width = w,
+                          .height = h,
+                          .bits = 8,
+                          .samples = 3,
+                          .photometric = PHOTOMETRIC_RGB,
+                          .compression = COMPRESSION_LZW,
+                          .xres = 150,
+                          .yres = 150,
+                          .rows_per_strip = 16,
+                          .fill_row = [w, p](int y, std::uint8_t* row) {
+                            for (int x = 0; x < w; ++x) {
+                              const imaging::Rgba c = PatternColor(x + p, y);
+                              row[3 * x] = c.red;
+                              row[3 * x + 1] = c.green;
+                              row[3 * x + 2] = c.blue;
+                            }
+                          }});
   }
-  TIFFClose(tif);
+  test_pages::write_tiff_pages(path, tiff_pages);
 }
 
 void WriteJpeg2000(const std::string& path, int w, int h) {

@@ -27,12 +27,12 @@ protected:
 
 TEST_F(PageHost, RegisteredAsAPageClassAndRemovedWithTheLibrary) {
     const automation::Registry registry(m_registry.toStdString());
-    const auto entry = registry.find(ovdate::kPropPageProgId);
+    const auto entry = registry.find(ovdate::kLibrary.property_page.prog_id);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->clsid, "{461EA112-4AE1-4B3E-B1D9-54F2517F9A09}");
     EXPECT_EQ(entry->name, "OV Date Property Page");
     EXPECT_EQ(Corvhost({"--unregister", OVDATE_LIBRARY}).exitCode, 0);
-    EXPECT_FALSE(registry.find(ovdate::kPropPageProgId));
+    EXPECT_FALSE(registry.find(ovdate::kLibrary.property_page.prog_id));
 }
 
 TEST_F(PageHost, OpenClickApplyAndClose) {

@@ -1,7 +1,10 @@
 // What a module's register and unregister entry points write into the class registry and take
-// out of it: the type library, the classes with their records, the component categories.
+// out of it: the type library, the classes with their records, the component categories; and the
+// module a control library builds from its identity, with and without its property page.
 #include <gtest/gtest.h>
 
+#include "automation/control_module.h"
+#include "automation/dispatch_object.h"
 #include "automation/registry.h"
 #include "automation/server_module.h"
 #include "temp_dir.h"
@@ -119,6 +122,85 @@ TEST_F(ServerModuleTest, ATypeLibraryThatCannotBeWrittenFailsBeforeAnyClass) {
     bad_class.add_class({.clsid = "{00000000-0000-0000-0000-000000000001}", .prog_id = "bad prog id"});
     EXPECT_EQ(bad_class.register_server(library()), kRegisterClassFailed);
     EXPECT_TRUE(registry_.find_type_library({kLibraryId, 1, 0}));
+}
+
+// A control library's identity and classes.
+struct TestCtrl : DispatchObject {
+    TestCtrl() : DispatchObject("_DTest") {}
+};
+struct TestPage : DispatchObject {
+    TestPage() : DispatchObject("_DTestPage") {}
+};
+
+constexpr ControlLibraryIdentity::Category kCategories[] = {
+    {kScripting, "Controls that are safely scriptable"}};
+constexpr ControlLibraryIdentity kLibrary{
+    .type_library = {.id = kLibraryId,
+                     .major = 2,
+                     .minor = 1,
+                     .locale = 1033,
+                     .name = "TESTLib",
+                     .help_string = "Test ActiveX Control module",
+                     .help_file = "Test.hlp"},
+    .control = {.clsid = kControlId, .prog_id = "TEST.TestCtrl.1", .name = "Test Control"},
+    .property_page = {.clsid = kPageId,
+                      .prog_id = "TEST.TestPropPage.1",
+                      .name = "Test Property Page"},
+    .threading_model = "Both",
+    .misc_status = 0x20491,
+    .toolbox_bitmap = 3,
+    .insertable = true,
+    .categories = kCategories,
+};
+
+TEST_F(ServerModuleTest, AControlLibrarysModuleRegistersWhatItsIdentitySays) {
+    const ServerModule module = ControlServerModule<TestCtrl, TestPage>(kLibrary);
+    ASSERT_EQ(module.register_server(library()), kRegisterOk);
+
+    EXPECT_EQ(registry_.find_type_library({kLibraryId, 2, 1}),
+              (TypeLibraryEntry{kLibraryId, 2, 1, 1033, "TESTLib", "Test ActiveX Control module",
+                                "Test.hlp", library()}));
+
+    const auto control = registry_.find("TEST.TestCtrl.1");
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->clsid, kControlId);
+    EXPECT_EQ(control->name, "Test Control");
+    EXPECT_EQ(control->threading_model, "Both");
+    EXPECT_TRUE(control->control);
+    EXPECT_TRUE(control->insertable);
+    EXPECT_EQ(control->misc_status, 0x20491u);
+    EXPECT_EQ(control->toolbox_bitmap, 3);
+    EXPECT_EQ(control->type_library, (TypeLibraryRef{kLibraryId, 2, 1}));
+    EXPECT_EQ(control->implemented_categories, std::vector<std::string>{kScripting});
+
+    // The page: its names and threading model, none of the control's records.
+    const auto page = registry_.find("TEST.TestPropPage.1");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->clsid, kPageId);
+    EXPECT_EQ(page->name, "Test Property Page");
+    EXPECT_EQ(page->threading_model, "Both");
+    EXPECT_FALSE(page->control);
+    EXPECT_FALSE(page->insertable);
+    EXPECT_FALSE(page->misc_status);
+    EXPECT_TRUE(page->type_library.id.empty());
+    EXPECT_TRUE(page->implemented_categories.empty());
+}
+
+TEST_F(ServerModuleTest, AControlLibrarysModuleServesAPageOnlyWhereTheLibraryHasOne) {
+    const ServerModule with_page = ControlServerModule<TestCtrl, TestPage>(kLibrary);
+    ClassFactory* control = with_page.class_object(kControlId);
+    ClassFactory* page = with_page.class_object(kPageId);
+    ASSERT_TRUE(control && page);
+    EXPECT_TRUE(std::dynamic_pointer_cast<TestCtrl>(control->create_instance()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<TestPage>(page->create_instance()));
+
+    // Without a page the library neither serves nor registers one.
+    const ServerModule without_page = ControlServerModule<TestCtrl>(kLibrary);
+    EXPECT_FALSE(without_page.class_object(kPageId));
+    ASSERT_TRUE(without_page.class_object(kControlId));
+    ASSERT_EQ(without_page.register_server(library()), kRegisterOk);
+    EXPECT_TRUE(registry_.find("TEST.TestCtrl.1"));
+    EXPECT_FALSE(registry_.find("TEST.TestPropPage.1"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ void write_page(TIFF* tif, const TiffPage& p, int number, int count) {
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
   if (p.compression == COMPRESSION_CCITTFAX3) TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, p.group3_options);
+  if (p.predictor != PREDICTOR_NONE) TIFFSetField(tif, TIFFTAG_PREDICTOR, p.predictor);
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
   if (p.xres > 0 && p.yres > 0) {
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, p.xres);

@@ -20,6 +20,7 @@ struct TiffPage {
   std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
   std::uint16_t compression = COMPRESSION_CCITTFAX4;
   std::uint32_t group3_options = 0;  // with COMPRESSION_CCITTFAX3
+  std::uint16_t predictor = PREDICTOR_NONE;  // with LZW or Deflate
   float xres = 204, yres = 196;      // dots per inch; 0 writes no resolution
   int rows_per_strip = 0;            // 0: the whole page in one strip
   int tile_size = 0;                 // above 0: square tiles of this size instead of strips

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "imaging/image.h"
 #include "test_pages.h"
+#include "tiff_pages.h"
 
 namespace {
 
@@ -22,23 +24,21 @@ struct BlankPage {
   friend void PrintTo(const BlankPage& c, std::ostream* os) { *os << c.name; }
 };
 
-// A page of white in one strip, coded as it says.
+// A page of white in one strip, coded as it says, with no resolution.
 void write_blank(const std::string& path, const BlankPage& p) {
-  TIFF* tif = TIFFOpen(path.c_str(), "w");
-  ASSERT_NE(tif, nullptr);
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, p.width);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, p.height);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, p.bits);
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, p.samples);
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, p.photometric);
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, p.compression);
-  if (p.compression == COMPRESSION_JPEG) TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 75);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, p.height);
   const std::uint8_t white = p.photometric == PHOTOMETRIC_MINISWHITE ? 0 : 0xFF;
-  std::vector<std::uint8_t> row(TIFFScanlineSize(tif), white);
-  for (int y = 0; y < p.height; ++y) ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
-  TIFFClose(tif);
+  const std::size_t row_bytes = (static_cast<std::size_t>(p.width) * p.bits * p.samples + 7) / 8;
+  test_pages::write_tiff_pages(path, {{.width = p.width,
+                                       .height = p.height,
+                                       .bits = p.bits,
+                                       .samples = p.samples,
+                                       .photometric = p.photometric,
+                                       .compression = p.compression,
+                                       .xres = 0,
+                                       .yres = 0,
+                                       .fill_row = [white, row_bytes](int, std::uint8_t* row) {
+                                         std::fill_n(row, row_bytes, white);
+                                       }}});
 }
 
 class BlankPageTest : public testing::TestWithParam<BlankPage> {};

@@ -14,7 +14,8 @@
 //   automation::ClassFactory* corv_get_class_object(const char* clsid);
 //       The factory of one class (owned by the library, valid while it stays loaded), or
 //       null for a class the library does not serve.
-// The usual way is one ServerModule and the macro below:
+// The usual way is one ServerModule and the macro below (a control library with a type library,
+// a control and its property page builds its module with ControlServerModule of control_module.h):
 //   static automation::ServerModule& module() {
 //       static automation::ServerModule m =
 //           automation::ServerModule()
