@@ -34,17 +34,6 @@ using wire::literal;
 using wire::quoted;
 using wire::type_info_lines;
 
-bool write_all(int fd, const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 [[noreturn]] void cannot_start(const ClassEntry& entry, const std::string& why) {
     throw Error(ErrorCode::CannotCreateObject,
                 Error::standard_text(static_cast<int32_t>(ErrorCode::CannotCreateObject)) + " (" +
@@ -106,7 +95,7 @@ void LocalServer::answer(const std::string& request) {
         const std::vector<std::string> words = split_words(request);
         if (words.size() == 1 && words[0] == "typeinfo") {
             for (const std::string& line : type_info_lines(object_->type_info())) reply += line + "\n";
-            write_all(fd_, reply);
+            wire::write_all(fd_, reply);
             return;
         }
         if (words.size() < 3 || words[0] != "invoke") throw Error(ErrorCode::InvalidProcedureCall);
@@ -121,7 +110,7 @@ void LocalServer::answer(const std::string& request) {
         reply = "error " + std::to_string(static_cast<int>(ErrorCode::AutomationError)) + " " +
                 quoted(e.what()) + " \"\"";
     }
-    write_all(fd_, reply + "\n");
+    wire::write_all(fd_, reply + "\n");
 }
 
 namespace {

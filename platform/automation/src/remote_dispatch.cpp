@@ -19,17 +19,6 @@
 namespace automation {
 namespace {
 
-bool write_all(int fd, const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 [[noreturn]] void unavailable() {
     throw Error(kServerUnavailable, "The remote server machine does not exist or is unavailable");
 }
@@ -61,7 +50,7 @@ std::optional<Answer> read_answer(const std::string& line, size_t count) {
 }  // namespace
 
 RemoteDispatch::~RemoteDispatch() {
-    write_all(fd_, "release\n");
+    wire::write_all(fd_, "release\n");
     ::close(fd_);
     if (pid_ < 0) return;
     // The server ends once it sees the release; one that hangs is stopped.
@@ -99,7 +88,7 @@ Variant RemoteDispatch::invoke(DispId id, InvokeKind kind, std::span<Variant> ar
 }
 
 std::string RemoteDispatch::request(const std::string& line) {
-    if (!write_all(fd_, line + "\n")) unavailable();
+    if (!wire::write_all(fd_, line + "\n")) unavailable();
     return read_line();
 }
 

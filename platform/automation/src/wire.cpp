@@ -1,5 +1,8 @@
 #include "wire.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <limits>
 #include <stdexcept>
 
@@ -82,6 +85,17 @@ MemberInfo member_from(const std::vector<std::string>& w) {
     if (w.size() != 8 + 3 * count) throw std::invalid_argument("bad member line");
     for (size_t i = 0; i < count; ++i) m.params.push_back({text(w[10 + 3 * i]), type_of(w[8 + 3 * i]), w[9 + 3 * i] == "1"});
     return m;
+}
+
+bool write_all(int fd, const std::string& data) {
+    size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace automation::wire

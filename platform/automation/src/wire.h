@@ -30,4 +30,8 @@ std::vector<std::string> type_info_lines(const TypeInfo& info);
 // One "member" line's words; std::invalid_argument (or a literal's error) when it is no member.
 MemberInfo member_from(const std::vector<std::string>& words);
 
+// Sends the whole text on the connected socket (a peer gone is no signal): false when the peer
+// has gone or the socket failed.
+bool write_all(int fd, const std::string& data);
+
 }  // namespace automation::wire
