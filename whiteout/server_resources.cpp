@@ -13,8 +13,8 @@ using ui::VK_F6;
 using ui::VK_INSERT;
 
 constexpr MenuEntry kEditMenu[] = {
-    {ID_EDIT_UNDO, "&Undo\tCtrl+Z"}, {0, ""},
-    {ID_EDIT_CUT, "Cu&t\tCtrl+X"},   {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+    {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},   {0, ""},
+    {ID_EDIT_CUT, "Cu&t\tCtrl+X"},     {ID_EDIT_COPY, "&Copy\tCtrl+C"},
     {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
 };
 constexpr MenuEntry kInPlaceViewMenu[] = {{ID_VIEW_TOOLBAR, "&Toolbar"}};
@@ -34,25 +34,33 @@ constexpr MenuEntry kEmbeddedFileMenu[] = {
     {0, ""},
     {ID_APP_EXIT, "E&xit"},
 };
-constexpr MenuEntry kEmbeddedViewMenu[] = {{ID_VIEW_TOOLBAR, "&Toolbar"}, {ID_VIEW_STATUS_BAR, "&Status Bar"}};
+constexpr MenuEntry kEmbeddedViewMenu[] = {{ID_VIEW_TOOLBAR, "&Toolbar"},
+                                           {ID_VIEW_STATUS_BAR, "&Status Bar"}};
 constexpr Menu kEmbeddedMenus[] = {
-    {"&File", kEmbeddedFileMenu}, {"&Edit", kEditMenu}, {"&View", kEmbeddedViewMenu}, {"&Help", kHelpMenu},
+    {"&File", kEmbeddedFileMenu},
+    {"&Edit", kEditMenu},
+    {"&View", kEmbeddedViewMenu},
+    {"&Help", kHelpMenu},
 };
 
 constexpr Accelerator kInPlaceAccelerators[] = {
-    {kCtrl, 'Z', ID_EDIT_UNDO},          {kCtrl, 'X', ID_EDIT_CUT},
-    {kCtrl, 'C', ID_EDIT_COPY},          {kCtrl, 'V', ID_EDIT_PASTE},
-    {kAlt, VK_BACK, ID_EDIT_UNDO},       {kShift, VK_DELETE, ID_EDIT_CUT},
-    {kCtrl, VK_INSERT, ID_EDIT_COPY},    {kShift, VK_INSERT, ID_EDIT_PASTE},
+    {kCtrl, 'Z', ID_EDIT_UNDO},
+    {kCtrl, 'X', ID_EDIT_CUT},
+    {kCtrl, 'C', ID_EDIT_COPY},
+    {kCtrl, 'V', ID_EDIT_PASTE},
+    {kAlt, VK_BACK, ID_EDIT_UNDO},
+    {kShift, VK_DELETE, ID_EDIT_CUT},
+    {kCtrl, VK_INSERT, ID_EDIT_COPY},
+    {kShift, VK_INSERT, ID_EDIT_PASTE},
     {kNoModifier, VK_ESCAPE, ID_CANCEL_INPLACE},
 };
 constexpr Accelerator kEmbeddedAccelerators[] = {
-    {kCtrl, 'S', ID_FILE_UPDATE},        {kCtrl, 'P', ID_FILE_PRINT},
-    {kCtrl, 'Z', ID_EDIT_UNDO},          {kCtrl, 'X', ID_EDIT_CUT},
-    {kCtrl, 'C', ID_EDIT_COPY},          {kCtrl, 'V', ID_EDIT_PASTE},
-    {kAlt, VK_BACK, ID_EDIT_UNDO},       {kShift, VK_DELETE, ID_EDIT_CUT},
-    {kCtrl, VK_INSERT, ID_EDIT_COPY},    {kShift, VK_INSERT, ID_EDIT_PASTE},
-    {kNoModifier, VK_F6, ID_NEXT_PANE},  {kShift, VK_F6, ID_PREV_PANE},
+    {kCtrl, 'S', ID_FILE_UPDATE},       {kCtrl, 'P', ID_FILE_PRINT},
+    {kCtrl, 'Z', ID_EDIT_UNDO},         {kCtrl, 'X', ID_EDIT_CUT},
+    {kCtrl, 'C', ID_EDIT_COPY},         {kCtrl, 'V', ID_EDIT_PASTE},
+    {kAlt, VK_BACK, ID_EDIT_UNDO},      {kShift, VK_DELETE, ID_EDIT_CUT},
+    {kCtrl, VK_INSERT, ID_EDIT_COPY},   {kShift, VK_INSERT, ID_EDIT_PASTE},
+    {kNoModifier, VK_F6, ID_NEXT_PANE}, {kShift, VK_F6, ID_PREV_PANE},
 };
 
 constexpr int kInPlaceToolbar[] = {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_APP_ABOUT};

@@ -23,21 +23,21 @@ namespace ui {
 enum class PictureFields { Date, Time, DateAndTime };
 
 struct DateTimeFields {
-    int year = 1899, month = 12, day = 30;
-    int hour = 0, minute = 0, second = 0;
+  int year = 1899, month = 12, day = 30;
+  int hour = 0, minute = 0, second = 0;
 };
 
 // One field of the formatted text: its letter, how many letters the picture gave it, and
 // where its text is in the result, in UTF-16 code units (the positions an edit uses).
 struct PictureField {
-    char letter = 0;
-    int letters = 0;
-    int begin = 0, end = 0;
+  char letter = 0;
+  int letters = 0;
+  int begin = 0, end = 0;
 };
 
 struct FormattedPicture {
-    QString text;
-    std::vector<PictureField> fields;
+  QString text;
+  std::vector<PictureField> fields;
 };
 
 // The picture filled in with the date and time. Month names take their genitive form when the
